@@ -4,6 +4,7 @@
 #include "ModulixQR7150AudioProcessorEditor.h"
 
 #include "../MessagePump.h"
+#include "../PermissionBits.h"
 #include "../PrivateMounts.h"
 #include "../TestHome.h"
 #include "../support/CraftedXmlTexts.h"
@@ -1253,6 +1254,116 @@ TEST_F (EditorTest, WhatCannotBeLoadedIsNeverShownAsTheLoadedPreset)
         letTheTimerRun();
         EXPECT_EQ (presetName(), juce::String (name) + "*") << name;
     }
+}
+
+// A listed preset that cannot be read loads nothing, so the preset before it plays
+// on: the name shown must say so, however the window came to name it.
+TEST_F (EditorTest, APresetThatCouldNotBeReadIsShownMarkedByEveryRoad)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    std::unique_ptr<InjectedFaults> gone;
+
+    struct Case
+    {
+        const char* what;
+        bool needsStrace;
+        std::function<bool (const juce::File& preset)> makeUnreadable;
+    };
+
+    const Case cases[] = {
+        { "its folder can be listed but not entered", false, [] (const juce::File& preset)
+          {
+              return ::chmod (preset.getParentDirectory().getFullPathName().toRawUTF8(), 0644) == 0
+                  && modulix_test::obeyPermissionBits();
+          } },
+        { "it is gone but for the folder listing taken before", true, [&gone] (const juce::File& preset)
+          {
+              gone = std::make_unique<InjectedFaults> ("%file", preset.getFullPathName(), "error=ENOENT");
+              return gone->attached;
+          } },
+    };
+
+    const bool canInject = InjectedFaults::available();
+    juce::StringArray untested;
+
+    for (const auto& c : cases)
+    {
+        if (c.needsStrace && ! canInject)
+        {
+            untested.add (c.what);
+            continue;
+        }
+
+        EXPECT_EXIT (
+            {
+                processor.setParameter (depth, 0.3f);
+                writePresetFile ("Readable.vmxp");
+                processor.setParameter (depth, 0.7f);
+                const auto unreadable = writePresetFile ("Locked/Unreadable.vmxp");
+
+                if (! c.makeUnreadable (unreadable))
+                    std::_Exit (3);
+
+                ProblemReport report;
+                float playing = 0;
+
+                const auto check = [&] (const juce::String& road)
+                {
+                    letTheTimerRun();
+                    report (activePresetFile() != unreadable, (road + ": the preset was not reached").toRawUTF8());
+                    report (processor.getParameter (depth) != playing, (road + ": something was loaded").toRawUTF8());
+                    report (presetName() != "Unreadable*", (road + ": shown as " + presetName()).toRawUTF8());
+                };
+
+                const auto loadReadable = [&]
+                {
+                    openEditor();
+                    letTheTimerRun();
+                    auto& menu = presetMenu();
+                    menu.setSelectedFilePath ("Readable.vmxp");
+                    editor->labelTextChanged (&menu);
+                    letTheTimerRun();
+                    playing = processor.getParameter (depth);
+                };
+
+                // The arrows, one way and the other.
+                for (const auto* arrow : { "presetIncButton_", "presetDecButton_" })
+                {
+                    loadReadable();
+
+                    for (int step = 0; step < 2 && activePresetFile() != unreadable; ++step)
+                        editor->buttonClicked (&child<juce::Button> (arrow));
+
+                    check (arrow);
+                }
+
+                // A pick from the menu.
+                loadReadable();
+                auto& menu = presetMenu();
+
+                for (int id = 1; id < menu.getNumOfFiles(); ++id)
+                    if (menu.getFilePath (id - 1) == unreadable.getFullPathName())
+                        menu.setSelectedFileIndex (id);
+
+                editor->labelTextChanged (&menu);
+                check ("a pick from the menu");
+
+                // A window opening with it selected.
+                editor.reset();
+                openEditor();
+                check ("the window opening with it selected");
+
+                gone.reset();
+                ::chmod (unreadable.getParentDirectory().getFullPathName().toRawUTF8(), 0755);
+                std::fflush (stderr);
+                std::_Exit (report.count);
+            },
+            ::testing::ExitedWithCode (0), "")
+            << c.what;
+    }
+
+    if (! untested.isEmpty())
+        GTEST_SKIP() << "strace is missing or may not attach to a process here, untested: " << untested.joinIntoString (", ");
 }
 
 TEST_F (EditorTest, TenThousandPresetsFlatOrInFoldersAreListedWholeAndSteppedInOrder)
