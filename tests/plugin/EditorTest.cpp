@@ -1734,8 +1734,15 @@ TEST_F (EditorTest, ASaveBeyondTheFileSizeLimitIsReportedAndTheHostLivesOn)
                 const auto presetSize = (rlim_t) measured.getSize();
                 ProblemReport report;
 
-                // From no byte at all (ulimit -f 0) to one byte short, then just enough.
-                for (rlim_t limit = 0; limit <= presetSize; ++limit)
+                // From no byte at all (ulimit -f 0) to one byte short, then just enough:
+                // every limit near both ends, a stride through the middle, where the
+                // kernel treats all alike (the first write comes back short) and each
+                // save costs a round of the dialogs.
+                constexpr rlim_t nearTheEnds = 16;
+                constexpr rlim_t stride = 13;
+
+                for (rlim_t limit = 0; limit <= presetSize;
+                     limit += limit < nearTheEnds || limit + nearTheEnds >= presetSize ? 1 : stride)
                 {
                     auto& box = askToOverwrite (road, "Old");
 
