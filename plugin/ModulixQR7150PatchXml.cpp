@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -389,15 +390,17 @@ bool ModulixQR7150PatchXml::writeFile (const juce::XmlElement& xml, const juce::
     if (file.exists() && ! isRegularFile (file))
         return false;
 
-    if (! file.getParentDirectory().createDirectory().wasOk())
-        return false;
-
     juce::XmlElement::TextFormat format;
     format.customEncoding = "UTF-8";
     format.lineWrapLength = 60;
 
     juce::MemoryOutputStream text;
     xml.writeTo (text, format);
+
+    // A preset beyond the process's file-size limit could never be written whole;
+    // trying would raise SIGXFSZ at a limit of 0 bytes.
+    if (! fitsFileSizeLimit (text.getDataSize()) || ! file.getParentDirectory().createDirectory().wasOk())
+        return false;
 
     // The temporary file and the rename go through the folder as it was opened, so
     // both land in the same folder whatever happens to its path meanwhile.
@@ -456,21 +459,28 @@ int ModulixQR7150PatchXml::createTemporaryFile (int folder, juce::String& name)
     return -1;
 }
 
+bool ModulixQR7150PatchXml::fitsFileSizeLimit (size_t numBytes)
+{
+    struct rlimit limit {};
+    return ::getrlimit (RLIMIT_FSIZE, &limit) == 0
+        && (limit.rlim_cur == RLIM_INFINITY || (rlim_t) numBytes <= limit.rlim_cur);
+}
+
 bool ModulixQR7150PatchXml::writeWhole (int descriptor, const void* data, size_t numBytes)
 {
-    // Each write reports its own outcome: a short write (a file-size limit, a full
-    // disk) goes on from where it stopped until the next one fails.
-    for (size_t numWritten = 0; numWritten < numBytes;)
+    // One write from the start of the new file, and a short one (a file-size limit
+    // lowered meanwhile, a full disk) is a failure: a write that went on from where
+    // it stopped would start at the limit, which the kernel answers with SIGXFSZ,
+    // and that ends the host. Only a write that wrote nothing is tried again.
+    for (;;)
     {
-        const auto result = ::write (descriptor, static_cast<const char*> (data) + numWritten, numBytes - numWritten);
+        const auto result = ::write (descriptor, data, numBytes);
 
-        if (result <= 0 && ! (result < 0 && errno == EINTR))
-            return false;
+        if (result < 0 && errno == EINTR)
+            continue;
 
-        numWritten += (size_t) std::max<ssize_t> (result, 0);
+        return result == (ssize_t) numBytes && ::fsync (descriptor) == 0;
     }
-
-    return ::fsync (descriptor) == 0;
 }
 
 bool ModulixQR7150PatchXml::holdsExactly (int descriptor, const void* data, size_t numBytes)

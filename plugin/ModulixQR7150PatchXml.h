@@ -47,7 +47,8 @@ public:
         the target only once it reads back as every byte of the document: on any
         failure the old file stays as it was and the temporary file is removed. True
         once the target has been replaced. A target that exists but is no regular
-        file is refused. */
+        file is refused, and so is a document larger than the process's file-size
+        limit: nothing is written past that limit, so no SIGXFSZ ends the host. */
     static bool writeFile (const juce::XmlElement& xml, const juce::File& file);
 
     /** True for a preset document of this product: the root tag is ours and its
@@ -70,7 +71,12 @@ private:
         descriptor, or -1 with an empty name. */
     static int createTemporaryFile (int folder, juce::String& name);
 
-    /** Writes every byte to the open file, flushed to the disk. */
+    /** True when a file of that many bytes stays within this process's file-size
+        limit (RLIMIT_FSIZE), so that writing it raises no SIGXFSZ. */
+    static bool fitsFileSizeLimit (size_t numBytes);
+
+    /** Writes every byte to the new, empty file in one write, flushed to the disk;
+        false after a short write, without writing on. */
     static bool writeWhole (int descriptor, const void* data, size_t numBytes);
 
     /** True when the open file holds exactly those bytes. */

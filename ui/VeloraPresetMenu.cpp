@@ -54,12 +54,14 @@ void VeloraPresetMenu::compareAndMarkPreset (ModulixQR7150AudioProcessor* proces
     if (processor == nullptr || ! isInPresetFolder (file))
         return;
 
-    // A file that cannot be loaded (unreadable, malformed, not a preset of this
-    // product) is not what plays; a file that has gone leaves the name as it is.
+    // A file that cannot be loaded is not what plays, whatever kept it from being
+    // read: unreadable, malformed, not a preset of this product, or gone since it
+    // was listed. Whether it is still there cannot tell these apart: a file in a
+    // folder that may be listed but not entered looks gone too.
     auto document = ModulixQR7150PatchXml::parseFile (file);
-    const bool differs = document == nullptr ? file.exists()
-                                             : ! ModulixQR7150PatchXml::isPresetOfThisProduct (*document)
-                                                   || processor->comparePreset (std::move (document));
+    const bool differs = document == nullptr
+                      || ! ModulixQR7150PatchXml::isPresetOfThisProduct (*document)
+                      || processor->comparePreset (std::move (document));
 
     if (differs)
         setPresetHasChanged();

@@ -31,7 +31,8 @@ public:
 
     /** Appends "*" when the selected preset file differs from the processor's
         current setting or cannot be loaded (unreadable, malformed, not a preset of
-        this product); a missing file or a null processor changes nothing. */
+        this product, missing); a path outside the preset folder or a null
+        processor changes nothing. */
     virtual void compareAndMarkPreset (ModulixQR7150AudioProcessor* processor);
 
     /** Loads the preset at that path into the processor and returns its read

@@ -4,6 +4,7 @@
 #include "ModulixQR7150AudioProcessorEditor.h"
 
 #include "../MessagePump.h"
+#include "../PermissionBits.h"
 #include "../PrivateMounts.h"
 #include "../TestHome.h"
 #include "../support/CraftedXmlTexts.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -29,8 +31,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,6 +232,29 @@ protected:
         if (auto& question = browserQuestion();
             question.isVisible() && modulix_test::findChild<juce::Button> (question, "CANCEL")->isVisible())
             clickButtonOf (question, "OK");
+    }
+
+    /** Opens a road's question whether to overwrite the preset of that name in the
+        preset folder: "Save Preset" on a setting whose preset it is, or "Save Preset
+        As..." with the name typed. */
+    VeloraOverwriteComponent& askToOverwrite (int road, const juce::String& name)
+    {
+        if (road == Editor::savePresetAs)
+        {
+            editor->fileMenuResult (Editor::savePresetAs);
+            typeIntoSaveBrowser (name);
+            return browserQuestion();
+        }
+
+        currentSlot().presetPath[0] = name + ".vmxp";
+        editor->fileMenuResult (Editor::savePreset);
+        return child<VeloraOverwriteComponent> ("overwritePresetComponent_");
+    }
+
+    /** The message text of a box. */
+    static juce::String messageIn (juce::Component& box)
+    {
+        return modulix_test::findChild<juce::Label> (box, "titleText_")->getText();
     }
 
     /** True when the file holds exactly the processor's current setting. */
@@ -986,9 +1013,10 @@ TEST_F (EditorTest, AboutHotSpotShowsTheVersionInTheModalAboutBox)
 }
 
 //==============================================================================
-/** strace attached to this process, failing the named system calls with EIO (only
-    on that path, when one is given) for as long as it lives: a disk whose reads,
-    flushes or renames fail, made for one process. */
+/** strace attached to this process, failing the named system calls with EIO, or
+    with the fault given (an strace inject= action), only on that path when one is
+    given, for as long as it lives: a disk whose reads, flushes or renames fail, a
+    file gone but for the folder listing, a write held back, made for one process. */
 class InjectedFaults
 {
 public:
@@ -998,10 +1026,10 @@ public:
         return std::system ("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
     }
 
-    InjectedFaults (const juce::String& calls, const juce::String& path)
+    InjectedFaults (const juce::String& calls, const juce::String& path, const juce::String& fault = "error=EIO")
     {
         juce::StringArray arguments { "strace", "-f", "-qq", "-o", "/dev/null", "-p", juce::String (::getpid()),
-                                      "-e", "trace=" + calls, "-e", "inject=" + calls + ":error=EIO" };
+                                      "-e", "trace=" + calls, "-e", "inject=" + calls + ":" + fault };
         if (path.isNotEmpty())
             arguments.addArray ({ "-P", path });
 
@@ -1226,6 +1254,116 @@ TEST_F (EditorTest, WhatCannotBeLoadedIsNeverShownAsTheLoadedPreset)
         letTheTimerRun();
         EXPECT_EQ (presetName(), juce::String (name) + "*") << name;
     }
+}
+
+// A listed preset that cannot be read loads nothing, so the preset before it plays
+// on: the name shown must say so, however the window came to name it.
+TEST_F (EditorTest, APresetThatCouldNotBeReadIsShownMarkedByEveryRoad)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    std::unique_ptr<InjectedFaults> gone;
+
+    struct Case
+    {
+        const char* what;
+        bool needsStrace;
+        std::function<bool (const juce::File& preset)> makeUnreadable;
+    };
+
+    const Case cases[] = {
+        { "its folder can be listed but not entered", false, [] (const juce::File& preset)
+          {
+              return ::chmod (preset.getParentDirectory().getFullPathName().toRawUTF8(), 0644) == 0
+                  && modulix_test::obeyPermissionBits();
+          } },
+        { "it is gone but for the folder listing taken before", true, [&gone] (const juce::File& preset)
+          {
+              gone = std::make_unique<InjectedFaults> ("%file", preset.getFullPathName(), "error=ENOENT");
+              return gone->attached;
+          } },
+    };
+
+    const bool canInject = InjectedFaults::available();
+    juce::StringArray untested;
+
+    for (const auto& c : cases)
+    {
+        if (c.needsStrace && ! canInject)
+        {
+            untested.add (c.what);
+            continue;
+        }
+
+        EXPECT_EXIT (
+            {
+                processor.setParameter (depth, 0.3f);
+                writePresetFile ("Readable.vmxp");
+                processor.setParameter (depth, 0.7f);
+                const auto unreadable = writePresetFile ("Locked/Unreadable.vmxp");
+
+                if (! c.makeUnreadable (unreadable))
+                    std::_Exit (3);
+
+                ProblemReport report;
+                float playing = 0;
+
+                const auto check = [&] (const juce::String& road)
+                {
+                    letTheTimerRun();
+                    report (activePresetFile() != unreadable, (road + ": the preset was not reached").toRawUTF8());
+                    report (processor.getParameter (depth) != playing, (road + ": something was loaded").toRawUTF8());
+                    report (presetName() != "Unreadable*", (road + ": shown as " + presetName()).toRawUTF8());
+                };
+
+                const auto loadReadable = [&]
+                {
+                    openEditor();
+                    letTheTimerRun();
+                    auto& menu = presetMenu();
+                    menu.setSelectedFilePath ("Readable.vmxp");
+                    editor->labelTextChanged (&menu);
+                    letTheTimerRun();
+                    playing = processor.getParameter (depth);
+                };
+
+                // The arrows, one way and the other.
+                for (const auto* arrow : { "presetIncButton_", "presetDecButton_" })
+                {
+                    loadReadable();
+
+                    for (int step = 0; step < 2 && activePresetFile() != unreadable; ++step)
+                        editor->buttonClicked (&child<juce::Button> (arrow));
+
+                    check (arrow);
+                }
+
+                // A pick from the menu.
+                loadReadable();
+                auto& menu = presetMenu();
+
+                for (int id = 1; id < menu.getNumOfFiles(); ++id)
+                    if (menu.getFilePath (id - 1) == unreadable.getFullPathName())
+                        menu.setSelectedFileIndex (id);
+
+                editor->labelTextChanged (&menu);
+                check ("a pick from the menu");
+
+                // A window opening with it selected.
+                editor.reset();
+                openEditor();
+                check ("the window opening with it selected");
+
+                gone.reset();
+                ::chmod (unreadable.getParentDirectory().getFullPathName().toRawUTF8(), 0755);
+                std::fflush (stderr);
+                std::_Exit (report.count);
+            },
+            ::testing::ExitedWithCode (0), "")
+            << c.what;
+    }
+
+    if (! untested.isEmpty())
+        GTEST_SKIP() << "strace is missing or may not attach to a process here, untested: " << untested.joinIntoString (", ");
 }
 
 TEST_F (EditorTest, TenThousandPresetsFlatOrInFoldersAreListedWholeAndSteppedInOrder)
@@ -1530,6 +1668,195 @@ TEST_F (EditorTest, ASaveIsReportedAsDoneExactlyWhenTheNewPresetReplacedTheOld)
                 ::testing::ExitedWithCode (0), "")
                 << c.what << (road == Editor::savePreset ? ", Save Preset" : ", Save Preset As");
         }
+    }
+}
+
+/** Lowers this process's file-size limit (RLIMIT_FSIZE, the soft one, as ulimit -f
+    does) for as long as it lives. Writes to regular files past it fail, and one
+    that starts at it raises SIGXFSZ, which ends the process: nothing may write to
+    a regular file meanwhile, the error output a death test captures included. */
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        ::getrlimit (RLIMIT_FSIZE, &previous);
+        lower (bytes);
+    }
+
+    ~ScopedFileSizeLimit()  { ::setrlimit (RLIMIT_FSIZE, &previous); }
+
+    /** Lowers the limit further; safe from any thread. */
+    void lower (rlim_t bytes) const
+    {
+        auto limit = previous;
+        limit.rlim_cur = std::min (bytes, previous.rlim_max);
+        ::setrlimit (RLIMIT_FSIZE, &limit);
+    }
+
+private:
+    struct rlimit previous {};
+};
+
+/** True while that thread of this process is in a write to a save's temporary file. */
+bool isWritingATemporaryFile (pid_t thread)
+{
+    const auto call = juce::StringArray::fromTokens (
+        juce::File ("/proc/self/task/" + juce::String (thread) + "/syscall").loadFileAsString(), false);
+
+    return call.size() > 1 && call[0].getIntValue() == SYS_write
+        && juce::File ("/proc/self/fd/" + juce::String (call[1].getHexValue32())).getLinkedTarget()
+               .getFileName().endsWith (".saving");
+}
+
+TEST_F (EditorTest, ASaveBeyondTheFileSizeLimitIsReportedAndTheHostLivesOn)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    for (const int road : { Editor::savePreset, Editor::savePresetAs })
+    {
+        EXPECT_EXIT (
+            {
+                const auto old = writePresetFile ("Old.vmxp");
+                const juce::String before = old.loadFileAsString();
+                const juce::String activeBefore = road == Editor::savePreset ? "Old.vmxp" : "Init.vmxp";
+                currentSlot().presetPath[0] = activeBefore;
+                openEditor();
+                letTheTimerRun();
+                processor.setParameter (depth, 0.8f);
+                letTheTimerRun();
+                const auto shownBefore = presetName();
+
+                // The size of the preset these saves write.
+                const auto measured = home.getChildFile ("measured.vmxp");
+                if (! ModulixQR7150PatchXml::writeFile (processor.writePreset (true), measured))
+                    std::_Exit (3);
+                const auto presetSize = (rlim_t) measured.getSize();
+                ProblemReport report;
+
+                // From no byte at all (ulimit -f 0) to one byte short, then just enough:
+                // every limit near both ends, a stride through the middle, where the
+                // kernel treats all alike (the first write comes back short) and each
+                // save costs a round of the dialogs.
+                constexpr rlim_t nearTheEnds = 16;
+                constexpr rlim_t stride = 13;
+
+                for (rlim_t limit = 0; limit <= presetSize;
+                     limit += limit < nearTheEnds || limit + nearTheEnds >= presetSize ? 1 : stride)
+                {
+                    auto& box = askToOverwrite (road, "Old");
+
+                    if (! box.isVisible())
+                        std::_Exit (4);
+
+                    {
+                        const ScopedFileSizeLimit limited (limit);
+                        box.okButtonClicked();
+                    }
+
+                    const bool reportedSaved = ! box.isVisible();
+
+                    if (limit == presetSize)
+                    {
+                        report (! reportedSaved, "a preset within the limit was not saved");
+                        report (! holdsCurrentSetting (old), "the file does not hold the saved setting");
+                    }
+                    else
+                    {
+                        report (reportedSaved, "reported as saved");
+                        report (! messageIn (box).startsWith (VeloraOverwriteComponent::saveFailedMessage),
+                                "the failure was not shown");
+                        report (old.loadFileAsString() != before, "the old preset changed");
+                        report (currentSlot().presetPath[0] != activeBefore, "the active preset changed");
+                        report (presetName() != shownBefore, "the label left the active preset");
+                        box.okButtonClicked();
+                        saveBrowser().hide();
+                    }
+
+                    report (presetRoot().getNumberOfChildFiles (juce::File::findFiles, ".*") != 0,
+                            "a temporary file was left behind");
+                }
+
+                std::fflush (stderr);
+                std::_Exit (report.count);
+            },
+            ::testing::ExitedWithCode (0), "")
+            << (road == Editor::savePreset ? "Save Preset" : "Save Preset As");
+    }
+}
+
+TEST_F (EditorTest, AFileSizeLimitLoweredWhileTheSaveWritesFailsItAndTheHostLivesOn)
+{
+    if (! InjectedFaults::available())
+        GTEST_SKIP() << "strace is missing or may not attach to a process here";
+
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    for (const int road : { Editor::savePreset, Editor::savePresetAs })
+    {
+        EXPECT_EXIT (
+            {
+                const auto old = writePresetFile ("Old.vmxp");
+                const juce::String before = old.loadFileAsString();
+                currentSlot().presetPath[0] = "Old.vmxp";
+                openEditor();
+                letTheTimerRun();
+                processor.setParameter (depth, 0.8f);
+                letTheTimerRun();
+
+                auto& box = askToOverwrite (road, "Old");
+
+                if (! box.isVisible())
+                    std::_Exit (3);
+
+                // Another thread of the host lowers the limit below the preset's size
+                // while the save's write is held on its way into the kernel: the
+                // write then comes back short.
+                const auto messageThread = (pid_t) ::syscall (SYS_gettid);
+                std::atomic<bool> saveEnded { false };
+                std::atomic<bool> loweredDuringTheWrite { false };
+
+                {
+                    const ScopedFileSizeLimit limit (RLIM_INFINITY);
+                    std::thread lowerer ([&]
+                    {
+                        while (! saveEnded && ! loweredDuringTheWrite)
+                        {
+                            if (isWritingATemporaryFile (messageThread))
+                            {
+                                limit.lower (100);
+                                loweredDuringTheWrite = true;
+                            }
+
+                            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                        }
+                    });
+
+                    const InjectedFaults heldWrites ("write", {}, "delay_enter=300000");
+
+                    if (heldWrites.attached)
+                        box.okButtonClicked();
+
+                    saveEnded = true;
+                    lowerer.join();
+
+                    if (! heldWrites.attached)
+                        std::_Exit (4);
+                }
+
+                ProblemReport report;
+                report (! loweredDuringTheWrite, "the save's write was not seen on its way");
+                report (box.isVisible() && ! messageIn (box).startsWith (VeloraOverwriteComponent::saveFailedMessage),
+                        "the failure was not shown");
+                report (! box.isVisible(), "reported as saved");
+                report (old.loadFileAsString() != before, "the old preset changed");
+                report (presetRoot().getNumberOfChildFiles (juce::File::findFiles, ".*") != 0,
+                        "a temporary file was left behind");
+                std::fflush (stderr);
+                std::_Exit (report.count);
+            },
+            ::testing::ExitedWithCode (0), "")
+            << (road == Editor::savePreset ? "Save Preset" : "Save Preset As");
     }
 }
 

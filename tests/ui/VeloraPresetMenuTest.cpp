@@ -164,14 +164,13 @@ TEST_F (PresetMenuTest, ComparingMarksOnlyASoundThatDiffersFromTheSelectedFile)
     EXPECT_EQ (menu.getText(), "Wide*");
 }
 
-TEST_F (PresetMenuTest, ComparingWithADeletedFileLeavesTheNameAsItIs)
+TEST_F (PresetMenuTest, ComparingWithAFileGoneSinceItWasListedMarksTheName)
 {
     savePreset ("Wide.vmxp").deleteFile();
-    processor.setParameter (depthIndex, 0.3f);
 
     menu.compareAndMarkPreset (&processor);
 
-    EXPECT_EQ (menu.getText(), "Wide");
+    EXPECT_EQ (menu.getText(), "Wide*") << "the sound no longer comes from a file";
 }
 
 TEST_F (PresetMenuTest, ReadResultsTellWhatTheFileWas)
