@@ -148,6 +148,12 @@ void JuceVSTWrapper::closeEditor()
 
 void JuceVSTWrapper::deleteWindow()
 {
+    if (dispatchingEvents && editorWindow != nullptr)
+    {
+        editorWindow->takeOffScreen();
+        closedWindows.push_back (std::move (editorWindow));
+    }
+
     editorWindow.reset();
     windowOpen = false;
 
@@ -171,7 +177,8 @@ void JuceVSTWrapper::idleEditor()
     if (! std::exchange (windowIdledByHost, true))
         messageLoop->countHostIdledWindow (true);
 
-    messageLoop->dispatchPendingEvents();
+    const juce::ScopedValueSetter<bool> dispatching (dispatchingEvents, true);
+    messageLoop->dispatchPendingEvents ([this] { closedWindows.clear(); });
 }
 
 //==============================================================================

@@ -25,6 +25,8 @@ struct Point { int x, y; };
 constexpr Point secondTypeName { 193, 158 };
 constexpr Point thirdTypeName { 187, 177 };
 constexpr Point copyButton { 200, 42 };
+constexpr Point abSwitch { 123, 46 };
+constexpr Point fileButton { 35, 16 };
 
 using Pixels = std::vector<std::uint32_t>;
 
@@ -50,6 +52,29 @@ bool waitUntil (Condition&& condition, std::chrono::seconds limit = std::chrono:
 inline int countColours (const Pixels& pixels)
 {
     return static_cast<int> (std::set<std::uint32_t> (pixels.begin(), pixels.end()).size());
+}
+
+/** The windows on the screen that no window manager frames: menus, tooltips. */
+inline int countPopupWindows (Display* display)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count);
+    int popups = 0;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes {};
+
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0
+            && attributes.override_redirect && attributes.map_state == IsViewable)
+            ++popups;
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return popups;
 }
 
 /** The host's window that the editor goes into, placed by the window manager. */
