@@ -50,6 +50,33 @@ bool XScreen::clickAt (int x, int y)
     return true;
 }
 
+int XScreen::countPopupWindows()
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return 0;
+
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree (display.get(), DefaultRootWindow (display.get()), &root, &parent, &children, &count);
+    int popups = 0;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes {};
+
+        if (XGetWindowAttributes (display.get(), children[i], &attributes) != 0
+            && attributes.override_redirect && attributes.map_state == IsViewable)
+            ++popups;
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return popups;
+}
+
 std::vector<std::uint32_t> XScreen::grab (int x, int y, int width, int height)
 {
     const auto display = openDisplay();

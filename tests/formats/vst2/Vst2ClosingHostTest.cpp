@@ -127,9 +127,9 @@ public:
     /** Opens the file menu, closes the window and waits for the menu to go. */
     void closeWithMenuOpen()
     {
-        const int popupsBefore = countPopupWindows (display);
+        const int popupsBefore = XScreen::countPopupWindows();
 
-        if (! clickUntil (fileButton, "the file button", [&] { idle(); return countPopupWindows (display) > popupsBefore; }))
+        if (! clickUntil (fileButton, "the file button", [&] { idle(); return XScreen::countPopupWindows() > popupsBefore; }))
         {
             findings.add ("the file menu did not open");
             return;
@@ -141,7 +141,7 @@ public:
         if (! window.hasChildren (0))
             findings.add ("the window stayed on the screen");
 
-        if (! waitUntil ([&] { return countPopupWindows (display) == popupsBefore; }, patience))
+        if (! waitUntil ([&] { return XScreen::countPopupWindows() == popupsBefore; }, patience))
             findings.add ("the file menu stayed on the screen after its window closed");
     }
 

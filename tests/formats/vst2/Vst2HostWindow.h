@@ -54,29 +54,6 @@ inline int countColours (const Pixels& pixels)
     return static_cast<int> (std::set<std::uint32_t> (pixels.begin(), pixels.end()).size());
 }
 
-/** The windows on the screen that no window manager frames: menus, tooltips. */
-inline int countPopupWindows (Display* display)
-{
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count);
-    int popups = 0;
-
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        XWindowAttributes attributes {};
-
-        if (XGetWindowAttributes (display, children[i], &attributes) != 0
-            && attributes.override_redirect && attributes.map_state == IsViewable)
-            ++popups;
-    }
-
-    if (children != nullptr)
-        XFree (children);
-
-    return popups;
-}
-
 /** The host's window that the editor goes into, placed by the window manager. */
 class HostWindow
 {
