@@ -43,7 +43,12 @@ struct PluginWindow final : juce::Component
         juce::PopupMenu sub;
         sub.addItem (2, "Inside");
         menu.addSubMenu ("Folder", sub);
-        openMenus.show (menu, juce::PopupMenu::Options().withTargetComponent (this), [this] (int r) { result = r; });
+        // The result comes later, perhaps after the window has gone.
+        openMenus.show (menu, juce::PopupMenu::Options().withTargetComponent (this),
+                        [window = SafePointer<PluginWindow> (this)] (int r) {
+                            if (window != nullptr)
+                                window->result = r;
+                        });
         return juce::Component::getCurrentlyModalComponent (0);
     }
 
