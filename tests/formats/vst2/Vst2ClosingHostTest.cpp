@@ -18,9 +18,12 @@ using namespace Vst2TestHost;
 
 constexpr std::chrono::seconds patience { 15 };
 
-/** What the host sends, once, from inside the plug-in's next automation call. */
+/** What the host sends, once, from inside the plug-in's next automation call:
+    a close, or a close and an open into the same window. */
+constexpr int reopen = -1;
 std::atomic<int> closeOnAutomation { 0 };
 std::atomic<bool> closedInCallback { false };
+std::atomic<void*> hostWindowHandle { nullptr };
 
 long long closingHostCallback (AEffect* effect, int32_t opcode, int32_t index, long long value, void* ptr, float opt)
 {
@@ -32,7 +35,11 @@ long long closingHostCallback (AEffect* effect, int32_t opcode, int32_t index, l
             if (close == effectClose)
                 effect->dispatcher (effect, effectSuspendResume, 0, 0, nullptr, 0.0f);
 
-            effect->dispatcher (effect, close, 0, 0, nullptr, 0.0f);
+            effect->dispatcher (effect, close == reopen ? effectEditorClose : close, 0, 0, nullptr, 0.0f);
+
+            if (close == reopen)
+                effect->dispatcher (effect, effectEditorOpen, 0, 0, hostWindowHandle.load(), 0.0f);
+
             closedInCallback = true;
         }
     }
@@ -106,6 +113,7 @@ public:
         sending close from inside the callback. */
     void clickAndCloseInCallback (int close)
     {
+        hostWindowHandle = window.handle();
         closeOnAutomation = close;
 
         const bool closed = clickUntil (abSwitch, "the A/B switch", [this] {
@@ -117,8 +125,8 @@ public:
 
         if (! closed)
             findings.add ("clicking the A/B switch told the host nothing");
-        else if (! window.hasChildren (0))
-            findings.add ("the window stayed on the screen");
+        else if (! window.hasChildren (close == reopen ? 1 : 0))
+            findings.add ("the window stayed on the screen, or did not open again");
 
         if (close == effectClose)
             effect = nullptr;
@@ -203,6 +211,7 @@ void PrintTo (const CloseCase& c, std::ostream* out)
 const CloseCase closeCases[] = {
     { "TheWindow", effectEditorClose },
     { "TheInstance", effectClose },
+    { "TheWindowAndOpensItAgain", reopen },
 };
 
 class Vst2ClosingHostInCallback : public Vst2ClosingHost,
@@ -213,12 +222,19 @@ TEST_P (Vst2ClosingHostInCallback, ClosesFromTheAutomationCallbackOfAClickInTheW
     EXPECT_EXIT (runHostAndExit ([] (ClosingHost& host) {
         host.clickAndCloseInCallback (GetParam().opcode);
 
-        // The window's events go on for the instance the host kept.
+        // The window's events go on for the instance the host kept, and a
+        // window opened again takes clicks.
         for (int i = 0; host.effect != nullptr && i < 20; ++i)
         {
             host.idle();
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
+
+        if (GetParam().opcode == reopen && ! host.clickUntil (thirdTypeName, "the reopened window", [&] {
+                host.idle();
+                return host.effect->getParameter (host.effect, 1) == 1.0f;
+            }))
+            host.findings.add ("the window opened again takes no clicks");
     }), testing::ExitedWithCode (0), "");
 }
 
