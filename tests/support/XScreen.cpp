@@ -16,6 +16,12 @@ namespace
 
     using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
+    /** Other processes' windows come and go while they are looked at. */
+    int ignoreXError (Display*, XErrorEvent*)
+    {
+        return 0;
+    }
+
     DisplayPtr openDisplay()
     {
         return DisplayPtr (XOpenDisplay (nullptr));
@@ -59,6 +65,7 @@ int XScreen::countPopupWindows()
 
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
+    const auto previousHandler = XSetErrorHandler (ignoreXError);
     XQueryTree (display.get(), DefaultRootWindow (display.get()), &root, &parent, &children, &count);
     int popups = 0;
 
@@ -74,6 +81,8 @@ int XScreen::countPopupWindows()
     if (children != nullptr)
         XFree (children);
 
+    XSync (display.get(), False);
+    XSetErrorHandler (previousHandler);
     return popups;
 }
 
