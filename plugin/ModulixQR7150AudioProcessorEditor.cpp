@@ -131,6 +131,9 @@ ModulixQR7150AudioProcessorEditor::ModulixQR7150AudioProcessorEditor (ModulixQR7
 
 ModulixQR7150AudioProcessorEditor::~ModulixQR7150AudioProcessorEditor()
 {
+    // Menus are windows of their own: without this, one left open would stay on
+    // the screen after the window is gone.
+    openMenus.closeAll();
     setLookAndFeel (nullptr);
 }
 
@@ -377,12 +380,12 @@ void ModulixQR7150AudioProcessorEditor::showFileMenu()
 
     // The host may close the window while the menu is open: the menu then
     // closes too, and its result finds no editor to act on.
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (fileButton_.get()),
-                        [editor = juce::Component::SafePointer<ModulixQR7150AudioProcessorEditor> (this)] (int result)
-                        {
-                            if (editor != nullptr)
-                                editor->fileMenuResult (result);
-                        });
+    openMenus.show (menu, juce::PopupMenu::Options().withTargetComponent (fileButton_.get()),
+                    [editor = juce::Component::SafePointer<ModulixQR7150AudioProcessorEditor> (this)] (int result)
+                    {
+                        if (editor != nullptr)
+                            editor->fileMenuResult (result);
+                    });
 }
 
 void ModulixQR7150AudioProcessorEditor::fileMenuResult (int result)

@@ -9,6 +9,7 @@
 #include "VeloraKnob.h"
 #include "VeloraModDelayFreq20HzMaxLog10Knob.h"
 #include "VeloraModDelaySyncKnob.h"
+#include "VeloraOpenMenus.h"
 #include "VeloraOverwriteComponent.h"
 #include "VeloraPresetBrowser.h"
 #include "VeloraPresetMenu.h"
@@ -104,6 +105,7 @@ private:
 
     //==============================================================================
     juce::LookAndFeel_V3 lookAndFeel;
+    VeloraOpenMenus openMenus { &lookAndFeel };  // closed with the window
     juce::Image backgroundImage;
     bool resyncPending = false;
     int resyncCount = 0;

@@ -61,13 +61,7 @@ VeloraOptionMenuTree::VeloraOptionMenuTree (const juce::String& name)
     setEditable (false, false);
 }
 
-VeloraOptionMenuTree::~VeloraOptionMenuTree()
-{
-    // JUCE can only close every open menu at once, other plug-in instances' too:
-    // done only when one of ours is open.
-    if (menuIsOpen)
-        juce::PopupMenu::dismissAllActiveMenus();
-}
+VeloraOptionMenuTree::~VeloraOptionMenuTree() = default;
 
 void VeloraOptionMenuTree::mouseDown (const juce::MouseEvent&)
 {
@@ -75,20 +69,16 @@ void VeloraOptionMenuTree::mouseDown (const juce::MouseEvent&)
 
     // The ids of the menu refer to these lists, however often the tree is rebuilt while it is open.
     auto shownListing = std::make_shared<const Listing> (listing);
-    menuIsOpen = true;
-
-    menus.back().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                                 [safeThis = SafePointer<VeloraOptionMenuTree> (this), shownListing] (int itemId)
-                                 {
-                                     if (safeThis != nullptr)
-                                         safeThis->menuClosed (itemId, *shownListing);
-                                 });
+    openMenus.show (menus.back(), juce::PopupMenu::Options().withTargetComponent (this),
+                    [safeThis = SafePointer<VeloraOptionMenuTree> (this), shownListing] (int itemId)
+                    {
+                        if (safeThis != nullptr)
+                            safeThis->menuClosed (itemId, *shownListing);
+                    });
 }
 
 bool VeloraOptionMenuTree::menuClosed (int itemId, const Listing& shownListing)
 {
-    menuIsOpen = false;
-
     if (itemId < 1 || itemId > shownListing.filePaths.size())
         return false;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VeloraOpenMenus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -173,7 +175,7 @@ private:
     // One menu per folder walked, each after its sub-folders' menus: the root's is
     // the last. Before the first build, one empty root menu.
     std::vector<juce::PopupMenu> menus = std::vector<juce::PopupMenu> (1);
-    bool menuIsOpen = false;
+    VeloraOpenMenus openMenus;  // only this component's menu, not every menu of the process
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeloraOptionMenuTree)
 };

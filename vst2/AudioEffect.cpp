@@ -102,6 +102,7 @@ long long AudioEffect::dispatchEffectClass (AEffect* e, int32_t opcode, int32_t 
 {
     auto* effect = objectOf (e);
     long long result = 0;
+    ++effect->runningCalls;
 
     try
     {
@@ -111,11 +112,15 @@ long long AudioEffect::dispatchEffectClass (AEffect* e, int32_t opcode, int32_t 
     {
     }
 
-    if (opcode != effectClose)
-        return result;
+    if (opcode == effectClose)
+        effect->closedByHost = true;
 
-    delete effect;
-    return 1;
+    // Only the last call to leave reads the flag: after another call has left,
+    // the object may be gone.
+    if (--effect->runningCalls == 0 && effect->closedByHost)
+        delete effect;
+
+    return opcode == effectClose ? 1 : result;
 }
 
 float AudioEffect::getParameterClass (AEffect* e, int32_t index)

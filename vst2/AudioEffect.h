@@ -2,6 +2,8 @@
 
 #include "AEffect.h"
 
+#include <atomic>
+
 /** An editor that a plug-in may attach to its effect; the base dispatcher hands
     it the editor-window opcodes. Every operation does nothing by default. */
 class EffectEditor
@@ -116,7 +118,10 @@ public:
 
     // The record's entry functions: each finds the object through the record.
     // None lets an exception through: a call that throws answers 0 (close still
-    // deletes the object) and a block that throws leaves silent outputs.
+    // deletes the object) and a block that throws leaves silent outputs. A host
+    // may close the effect from inside a callback that one of the effect's
+    // dispatcher calls made (VST 2.4 allows it): the object is then deleted
+    // only once every dispatcher call running in it has returned.
     static long long dispatchEffectClass (AEffect* e, int32_t opcode, int32_t index, long long value, void* ptr, float opt);
     static float getParameterClass (AEffect* e, int32_t index);
     static void setParameterClass (AEffect* e, int32_t index, float value);
@@ -142,6 +147,12 @@ protected:
     int numParams;
     int curProgram = 0;
     AEffect effectRecord;
+
+private:
+    // The dispatcher calls running in the object, on any thread, and whether
+    // the host has closed it; the last call to return deletes a closed object.
+    std::atomic<int> runningCalls { 0 };
+    std::atomic<bool> closedByHost { false };
 };
 
 /** Copies text and its terminator into a host buffer of bufferSize bytes and

@@ -53,7 +53,8 @@ JuceVSTWrapper::JuceVSTWrapper (HostCallback host, std::unique_ptr<juce::AudioPr
       processor (std::move (p)),
       parameters (*processor, true),
       notifier (parameters.getNumParameters(),
-                [this] (int32_t opcode, int32_t index, float value) { callHost (opcode, index, 0, nullptr, value); }),
+                [this] (int32_t opcode, int32_t index, float value) { callHost (opcode, index, 0, nullptr, value); },
+                [this] (int32_t index) { return getParameter (index); }),
       editorRect { 0, 0, static_cast<int16_t> (editorSize.getHeight()), static_cast<int16_t> (editorSize.getWidth()) }
 {
     numParams = effectRecord.numParameters = parameters.getNumParameters();
@@ -148,6 +149,12 @@ void JuceVSTWrapper::closeEditor()
 
 void JuceVSTWrapper::deleteWindow()
 {
+    if (dispatchingEvents && editorWindow != nullptr)
+    {
+        editorWindow->takeOffScreen();
+        closedWindows.push_back (std::move (editorWindow));
+    }
+
     editorWindow.reset();
     windowOpen = false;
 
@@ -171,7 +178,8 @@ void JuceVSTWrapper::idleEditor()
     if (! std::exchange (windowIdledByHost, true))
         messageLoop->countHostIdledWindow (true);
 
-    messageLoop->dispatchPendingEvents();
+    const juce::ScopedValueSetter<bool> dispatching (dispatchingEvents, true);
+    messageLoop->dispatchPendingEvents ([this] { closedWindows.clear(); });
 }
 
 //==============================================================================
@@ -510,9 +518,9 @@ int JuceVSTWrapper::canDo (char* text)
 }
 
 //==============================================================================
-void JuceVSTWrapper::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value)
+void JuceVSTWrapper::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float)
 {
-    notifier.automate (index, value);
+    notifier.automate (index);
 }
 
 void JuceVSTWrapper::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)

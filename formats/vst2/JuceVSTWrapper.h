@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 /** Presents a JUCE processor to a VST 2.4 host through AudioEffectX: its
     parameters, programs, state chunks, audio and editor window. Automation the
@@ -105,7 +106,11 @@ private:
     void closeEditor();
     /** Runs JUCE's events, of every instance, on the host's thread while the window is open. */
     void idleEditor();
-    /** Deletes the window, if any; only in a turn of the message loop. */
+    /** Closes the window, if any; only in a turn of the message loop. While
+        this instance's idle call runs the events, the host may close from
+        inside a callback that the editor's own click or timer made: the
+        window then leaves the screen at once, and is deleted once that event
+        has returned, before any other event runs. */
     void deleteWindow();
 
     /** Takes the host's sample rate and block size where they can be ones. */
@@ -148,6 +153,8 @@ private:
     std::unique_ptr<VstEditorWindow> editorWindow;
     std::atomic<bool> windowOpen { false };
     bool windowIdledByHost = false;
+    bool dispatchingEvents = false;  // this instance's idle call runs the events
+    std::vector<std::unique_ptr<VstEditorWindow>> closedWindows;  // closed during the running event
     EditorRect editorRect;  // set once, when constructed
 
     // Host-thread changes of the audio set-up take turns on this lock; the

@@ -22,6 +22,12 @@ VstEditorWindow::~VstEditorWindow()
     removeFromDesktop();
 }
 
+void VstEditorWindow::takeOffScreen()
+{
+    removeFromDesktop();
+    editor->processor.editorBeingDeleted (editor.get());
+}
+
 void VstEditorWindow::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);

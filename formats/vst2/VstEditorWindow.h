@@ -14,6 +14,11 @@ public:
     VstEditorWindow (std::unique_ptr<juce::AudioProcessorEditor> editor, void* parentWindow);
     ~VstEditorWindow() override;
 
+    /** Takes the window off the screen at once and lets the processor forget
+        the editor, which lives on, hidden, until this window is deleted: for a
+        host that closes the window while the editor's own code runs. */
+    void takeOffScreen();
+
     void paint (juce::Graphics& g) override;
 
 private:

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-VstHostNotifier::VstHostNotifier (int numParameters, Send s)
-    : send (std::move (s)), parameters (static_cast<size_t> (std::max (0, numParameters)))
+VstHostNotifier::VstHostNotifier (int numParameters, Send s, Read r)
+    : send (std::move (s)), read (std::move (r)), parameters (static_cast<size_t> (std::max (0, numParameters)))
 {
 }
 
@@ -56,27 +56,16 @@ bool VstHostNotifier::holdBack (int index, Change&& change)
     return true;
 }
 
-void VstHostNotifier::automate (int index, float value)
+void VstHostNotifier::automate (int index)
 {
-    if (stopped)
-        return;
-
-    if (canSendAtOnce())
-        send (hostAutomate, index, value);
-    else
-        holdBackInOrder (index, [value] (HeldBack& h) { h.value = true; h.latest = value; });
+    if (! stopped)
+        holdBackInOrder (index, [] (HeldBack& h) { h.value = true; });
 }
 
 void VstHostNotifier::beginEdit (int index)
 {
     if (stopped)
         return;
-
-    if (canSendAtOnce())
-    {
-        send (hostBeginEdit, index, 0.0f);
-        return;
-    }
 
     holdBackInOrder (index, [] (HeldBack& h)
     {
@@ -91,12 +80,7 @@ void VstHostNotifier::beginEdit (int index)
 
 void VstHostNotifier::endEdit (int index)
 {
-    if (stopped)
-        return;
-
-    if (canSendAtOnce())
-        send (hostEndEdit, index, 0.0f);
-    else
+    if (! stopped)
         holdBackInOrder (index, [] (HeldBack& h) { h.end = true; });
 }
 
@@ -104,12 +88,6 @@ void VstHostNotifier::updateDisplay()
 {
     if (stopped)
         return;
-
-    if (canSendAtOnce())
-    {
-        send (hostUpdateDisplay, 0, 0.0f);
-        return;
-    }
 
     {
         const std::lock_guard<std::mutex> held (heldBackLock);
@@ -121,13 +99,6 @@ void VstHostNotifier::updateDisplay()
 }
 
 //==============================================================================
-bool VstHostNotifier::canSendAtOnce() const noexcept
-{
-    // Anything held back, or on its way out on another thread, is older than this
-    // and must reach the host first.
-    return isInsideHostCall() && ! anyHeldBack && ! sending;
-}
-
 template <typename Change>
 void VstHostNotifier::holdBackInOrder (int index, Change&& change)
 {
@@ -189,7 +160,7 @@ bool VstHostNotifier::sendOneHeldBack()
     }
 
     if (taken.begin)  send (hostBeginEdit, index, 0.0f);
-    if (taken.value)  send (hostAutomate, index, taken.latest);
+    if (taken.value)  send (hostAutomate, index, read (index));
     if (taken.end)    send (hostEndEdit, index, 0.0f);
     return true;
 }

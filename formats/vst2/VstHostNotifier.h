@@ -18,14 +18,25 @@
     instance) could wait for that lock while its holder, inside a call, waits
     for that very thread. Such calls are held back and go out at the start of
     the host's next call: for each parameter its latest value, inside the edit
-    gesture that began or ended meanwhile. */
+    gesture that began or ended meanwhile.
+
+    Host threads may change parameters at once (programs, the window's A/B
+    switch), each telling the host after its change: their calls could reach
+    the host in another order than their changes. So the host hears a
+    parameter's value as it is when the call goes out, read then, and one
+    thread at a time sends: whatever another thread says meanwhile waits for
+    it, and goes out next, read anew. Once changes stop, the last value the
+    host heard for each parameter is the plug-in's. */
 class VstHostNotifier
 {
 public:
     /** Makes one call to the host: its opcode, index and value. */
     using Send = std::function<void (int32_t opcode, int32_t index, float value)>;
 
-    VstHostNotifier (int numParameters, Send send);
+    /** Reads a parameter's value as the plug-in has it now; takes no lock. */
+    using Read = std::function<float (int32_t index)>;
+
+    VstHostNotifier (int numParameters, Send send, Read read);
 
     /** Marks the calling thread as inside a host call for as long as it
         lives; calls on one thread nest. Takes no lock and allocates nothing. */
@@ -42,7 +53,8 @@ public:
         std::atomic<std::thread::id>* slot = nullptr;
     };
 
-    void automate (int index, float value);
+    /** The parameter changed; the host hears the value it has when the call goes out. */
+    void automate (int index);
     void beginEdit (int index);
     void endEdit (int index);
     void updateDisplay();
@@ -58,15 +70,11 @@ private:
     struct HeldBack
     {
         bool begin = false, value = false, end = false;
-        float latest = 0.0f;
     };
 
     bool isInsideHostCall() const noexcept;
-    /** True when a change may go to the host directly: from inside a host call,
-        with nothing older held back or being sent. */
-    bool canSendAtOnce() const noexcept;
-    /** Holds a change back behind the older ones, and sends them all at once when
-        this thread is inside a host call. */
+    /** Holds a change back behind the older ones, and sends them all, this one
+        last, when this thread is inside a host call and no other thread sends. */
     template <typename Change>
     void holdBackInOrder (int index, Change&& change);
     void sendHeldBackIfInsideHostCall();
@@ -79,6 +87,7 @@ private:
     bool sendOneHeldBack();
 
     const Send send;
+    const Read read;
 
     // Enough for the threads a host runs into one instance at once; a thread
     // beyond them counts as outside, and what it says is held back.

@@ -171,7 +171,7 @@ void VstMessageLoop::countHostIdledWindow (bool opened)
     changed.notify_all();
 }
 
-void VstMessageLoop::dispatchPendingEvents()
+void VstMessageLoop::dispatchPendingEvents (const std::function<void()>& afterEachEvent)
 {
     if (dispatchingInTurn)
         return;
@@ -179,8 +179,7 @@ void VstMessageLoop::dispatchPendingEvents()
     const juce::ScopedValueSetter<bool> dispatching (dispatchingInTurn, true);
 
     while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
+        afterEachEvent();
 }
 
 //==============================================================================

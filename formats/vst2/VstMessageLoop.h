@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -65,10 +66,11 @@ public:
     };
 
     /** Dispatches everything pending for all instances, until nothing is;
-        only on a thread that has taken a turn. Inside an event that this
-        dispatches (a host that idles again from a call the event made), it
-        does nothing: the outer call goes on with the rest. */
-    void dispatchPendingEvents();
+        only on a thread that has taken a turn. afterEachEvent runs once each
+        event has returned, before the next one is dispatched. Inside an event
+        that this dispatches (a host that idles again from a call the event
+        made), it does nothing: the outer call goes on with the rest. */
+    void dispatchPendingEvents (const std::function<void()>& afterEachEvent);
 
     /** Tells the loop that a window the host idles has opened (true) or closed
         (false); host threads keep the loop between turns while one is open. */

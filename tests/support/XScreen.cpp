@@ -16,6 +16,12 @@ namespace
 
     using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
+    /** Other processes' windows come and go while they are looked at. */
+    int ignoreXError (Display*, XErrorEvent*)
+    {
+        return 0;
+    }
+
     DisplayPtr openDisplay()
     {
         return DisplayPtr (XOpenDisplay (nullptr));
@@ -48,6 +54,36 @@ bool XScreen::clickAt (int x, int y)
     XTestFakeButtonEvent (display.get(), 1, False, CurrentTime);
     XSync (display.get(), False);
     return true;
+}
+
+int XScreen::countPopupWindows()
+{
+    const auto display = openDisplay();
+
+    if (display == nullptr)
+        return 0;
+
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    const auto previousHandler = XSetErrorHandler (ignoreXError);
+    XQueryTree (display.get(), DefaultRootWindow (display.get()), &root, &parent, &children, &count);
+    int popups = 0;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes {};
+
+        if (XGetWindowAttributes (display.get(), children[i], &attributes) != 0
+            && attributes.override_redirect && attributes.map_state == IsViewable)
+            ++popups;
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    XSync (display.get(), False);
+    XSetErrorHandler (previousHandler);
+    return popups;
 }
 
 std::vector<std::uint32_t> XScreen::grab (int x, int y, int width, int height)

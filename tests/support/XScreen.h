@@ -15,6 +15,10 @@ namespace XScreen
     /** Moves the pointer to a screen position and clicks the left button there. */
     bool clickAt (int x, int y);
 
+    /** The windows on the screen that no window manager frames and that are
+        shown: menus and tooltips. */
+    int countPopupWindows();
+
     /** The screen's pixels in a rectangle, as 0xAARRGGBB rows; empty on failure. */
     std::vector<std::uint32_t> grab (int x, int y, int width, int height);
 

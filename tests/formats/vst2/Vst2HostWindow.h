@@ -25,6 +25,8 @@ struct Point { int x, y; };
 constexpr Point secondTypeName { 193, 158 };
 constexpr Point thirdTypeName { 187, 177 };
 constexpr Point copyButton { 200, 42 };
+constexpr Point abSwitch { 123, 46 };
+constexpr Point fileButton { 35, 16 };
 
 using Pixels = std::vector<std::uint32_t>;
 

@@ -11,6 +11,7 @@
 
 #include "Vst2TestHost.h"
 #include "Vst2HostWindow.h"
+#include "Vst2HostWatchdog.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +30,6 @@ using namespace Vst2TestHost;
 constexpr int chorusType = 1;
 constexpr int numInstances = 3;
 constexpr int numRounds = 2;
-constexpr int stuckExitCode = 3;
 
 // Bounds on waiting for the plug-in, generous for sanitizer trees on a busy machine.
 constexpr std::chrono::seconds patience { 15 };
@@ -42,86 +42,6 @@ bool isNotification (int opcode)
     return opcode == hostAutomate || opcode == hostBeginEdit || opcode == hostEndEdit
         || opcode == hostUpdateDisplay || opcode == hostIoChanged;
 }
-
-/** What went wrong, from any thread, for the child's error output. */
-class Findings
-{
-public:
-    void add (const std::string& what)
-    {
-        const std::lock_guard<std::mutex> held (lock);
-        text += what + "\n";
-    }
-
-    std::string all()
-    {
-        const std::lock_guard<std::mutex> held (lock);
-        return text;
-    }
-
-private:
-    std::mutex lock;
-    std::string text;
-};
-
-/** Ends the process with stuckExitCode, saying where, once the host has
-    taken no step for a minute: a deadlock never ends by itself. */
-class Watchdog
-{
-public:
-    explicit Watchdog (Findings& f) : findings (f), thread ([this] { watch(); }) {}
-
-    ~Watchdog()
-    {
-        {
-            const std::lock_guard<std::mutex> held (lock);
-            done = true;
-        }
-
-        woken.notify_all();
-        thread.join();
-    }
-
-    /** Names the step the host takes next. */
-    void at (const std::string& step)
-    {
-        {
-            const std::lock_guard<std::mutex> held (lock);
-            lastStep = step;
-            ++steps;
-        }
-
-        woken.notify_all();
-    }
-
-private:
-    void watch()
-    {
-        std::unique_lock<std::mutex> held (lock);
-
-        for (;;)
-        {
-            const auto stepsBefore = steps;
-
-            if (! woken.wait_for (held, std::chrono::seconds (60), [&] { return done || steps != stepsBefore; }))
-                break;
-
-            if (done)
-                return;
-        }
-
-        std::cerr << "the host is stuck after: " << lastStep << "\n" << findings.all() << std::flush;
-        std::_Exit (stuckExitCode);
-    }
-
-    Findings& findings;
-    std::mutex lock;
-    std::condition_variable woken;
-    std::string lastStep = "start";
-    long steps = 0;
-    bool done = false;
-    std::thread thread;
-};
 
 //==============================================================================
 /** One instance as a locking host keeps it. */

@@ -1,5 +1,6 @@
 // What the VST2 glue tells the host from threads outside the host's calls:
-// held back, then sent whole at the host's next call.
+// held back, then sent whole at the host's next call; and, from threads inside
+// them, one thread at a time, each value read as the call goes out.
 
 #include "VstHostNotifier.h"
 
@@ -38,11 +39,29 @@ struct Told
     float value = 0.0f;
 };
 
-void tell (VstHostNotifier& notifier, const Told& told)
+/** The plug-in's parameter values, as the notifier reads them when it sends. */
+struct Values
+{
+    std::atomic<float> values[numParameters] {};
+
+    VstHostNotifier::Read reader()
+    {
+        return [this] (int32_t index) { return values[index].load(); };
+    }
+};
+
+/** Changes a value, as the plug-in does before it tells the host. */
+void tell (VstHostNotifier& notifier, Values& plugin, const Told& told)
 {
     switch (told.kind)
     {
-        case Told::automate:  notifier.automate (told.index, told.value); break;
+        case Told::automate:
+            if (told.index >= 0 && told.index < numParameters)
+                plugin.values[told.index] = told.value;
+
+            notifier.automate (told.index);
+            break;
+
         case Told::begin:     notifier.beginEdit (told.index); break;
         case Told::end:       notifier.endEdit (told.index); break;
         case Told::display:   notifier.updateDisplay(); break;
@@ -52,9 +71,12 @@ void tell (VstHostNotifier& notifier, const Told& told)
 struct Recorder
 {
     std::vector<Sent> sent;
+    Values plugin;
     VstHostNotifier notifier { numParameters, [this] (int32_t opcode, int32_t index, float value) {
         sent.push_back ({ opcode, index, value });
-    } };
+    }, plugin.reader() };
+
+    void tell (const Told& told)  { ::tell (notifier, plugin, told); }
 
     /** The host's next call. */
     void call()
@@ -103,7 +125,7 @@ TEST_P (VstHostNotifierHeldBack, GoesOutWholeAtTheNextCallAndOnce)
     Recorder host;
 
     for (const auto& told : GetParam().outsideAnyCall)
-        tell (host.notifier, told);
+        host.tell (told);
 
     EXPECT_TRUE (host.sent.empty());
     host.call();
@@ -120,7 +142,7 @@ TEST (VstHostNotifier, ACallInsideAHostCallGoesOutAtOnceAndOneFromAnotherThreadW
 {
     Recorder host;
     const VstHostNotifier::HostCall inCall (host.notifier);
-    host.notifier.automate (2, 0.5f);
+    host.tell ({ Told::automate, 2, 0.5f });
     EXPECT_EQ (host.sent, (std::vector<Sent> { { hostAutomate, 2, 0.5f } }));
 
     std::thread elsewhere ([&] { host.notifier.updateDisplay(); });
@@ -136,6 +158,7 @@ TEST (VstHostNotifier, AHostCallingInFromAHeldBackCallHearsTheNextOneOnlyAfterRe
     std::vector<Sent> sent;
     bool inside = false, toldWhileInside = false;
     VstHostNotifier* self = nullptr;
+    Values plugin;
 
     VstHostNotifier notifier (numParameters, [&] (int32_t opcode, int32_t index, float value) {
         toldWhileInside = toldWhileInside || inside;
@@ -144,11 +167,11 @@ TEST (VstHostNotifier, AHostCallingInFromAHeldBackCallHearsTheNextOneOnlyAfterRe
         const VstHostNotifier::HostCall again (*self);
         self->sendHeldBack();
         inside = false;
-    });
+    }, plugin.reader());
     self = &notifier;
 
-    notifier.automate (1, 0.25f);
-    notifier.automate (3, 0.75f);
+    tell (notifier, plugin, { Told::automate, 1, 0.25f });
+    tell (notifier, plugin, { Told::automate, 3, 0.75f });
     const VstHostNotifier::HostCall inCall (notifier);
     notifier.sendHeldBack();
     EXPECT_EQ (sent, (std::vector<Sent> { { hostAutomate, 1, 0.25f }, { hostAutomate, 3, 0.75f } }));
@@ -163,6 +186,7 @@ TEST (VstHostNotifier, ANewerValueReachesTheHostAfterTheOneOnItsWayOut)
     std::mutex sentLock;
     std::vector<Sent> sent;
     std::atomic<bool> stalled { false }, released { false };
+    Values plugin;
 
     VstHostNotifier notifier (numParameters, [&] (int32_t opcode, int32_t index, float value) {
         if (value == 0.5f)
@@ -175,9 +199,9 @@ TEST (VstHostNotifier, ANewerValueReachesTheHostAfterTheOneOnItsWayOut)
 
         const std::lock_guard<std::mutex> held (sentLock);
         sent.push_back ({ opcode, index, value });
-    });
+    }, plugin.reader());
 
-    notifier.automate (4, 0.5f);
+    tell (notifier, plugin, { Told::automate, 4, 0.5f });
 
     std::thread sendingHeldBack ([&] {
         const VstHostNotifier::HostCall inCall (notifier);
@@ -189,7 +213,7 @@ TEST (VstHostNotifier, ANewerValueReachesTheHostAfterTheOneOnItsWayOut)
 
     std::thread newerInsideACall ([&] {
         const VstHostNotifier::HostCall inCall (notifier);
-        notifier.automate (4, 0.9f);
+        tell (notifier, plugin, { Told::automate, 4, 0.9f });
     });
     newerInsideACall.join();
 
@@ -201,13 +225,13 @@ TEST (VstHostNotifier, ANewerValueReachesTheHostAfterTheOneOnItsWayOut)
 TEST (VstHostNotifier, AfterStopNothingMoreGoesOut)
 {
     Recorder host;
-    host.notifier.automate (1, 0.25f);
+    host.tell ({ Told::automate, 1, 0.25f });
     host.notifier.stop();
     host.notifier.updateDisplay();
     host.call();
 
     const VstHostNotifier::HostCall inCall (host.notifier);
-    host.notifier.automate (1, 0.5f);
+    host.tell ({ Told::automate, 1, 0.5f });
     EXPECT_TRUE (host.sent.empty());
 }
 }
