@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -1310,6 +1311,45 @@ TEST_F (EditorTest, APresetBeyondTheMenusBoundsIsShownAsItIsAndSteppedFrom)
     EXPECT_TRUE (holdsCurrentSetting (presetRoot().getChildFile (deep + "/Saved.vmxp")));
     EXPECT_EQ (currentSlot().presetPath[0], deep + "/Saved.vmxp");
     EXPECT_EQ (presetName(), "Saved");
+}
+
+TEST_F (EditorTest, TheSaveBrowserListsThePresetFolderOnlyOnceShownAndThenAllOfItInOrder)
+{
+    // Enough presets that the listing takes many turns of the browser's thread.
+    constexpr int numPresets = 3000;
+
+    for (int i = 0; i < numPresets; ++i)
+        ASSERT_TRUE (presetRoot().getChildFile ("p" + juce::String (i) + ".vmxp").create());
+
+    ASSERT_TRUE (presetRoot().getChildFile ("Bank").createDirectory());
+
+    openEditor();
+    letTheTimerRun();
+    pumpMessages (300);   // time enough for a listing started with the window to show
+
+    const auto& contents = browsedFiles().getDisplayComponent()->directoryContentsList;
+    EXPECT_EQ (contents.getNumFiles(), 0) << "listed while hidden";
+    EXPECT_FALSE (contents.isStillLoading());
+
+    editor->fileMenuResult (Editor::savePresetAs);
+    ASSERT_TRUE (saveBrowser().isVisible());
+    ASSERT_TRUE (pumpUntil ([&] { return ! contents.isStillLoading() && modulix_test::countListedRows (saveBrowser()) == numPresets + 1; },
+                            modulix_test::generousWaitMs));
+
+    // Each entry once, in JUCE's natural order (p2 before p10).
+    std::set<juce::String> listed;
+    juce::String previous;
+
+    for (int row = 0; row < contents.getNumFiles(); ++row)
+    {
+        const auto name = contents.getFile (row).getFileName();
+        EXPECT_TRUE (listed.insert (name).second) << name;
+        EXPECT_LE (previous.compareNatural (name), 0) << previous << " listed before " << name;
+        previous = name;
+    }
+
+    EXPECT_EQ ((int) listed.size(), numPresets + 1);
+    EXPECT_EQ (listed.count ("Bank"), 1u);
 }
 
 TEST_F (EditorTest, EveryNameTheDiskTakesCanBeSavedAndSavedOver)
