@@ -1313,6 +1313,41 @@ TEST_F (EditorTest, APresetBeyondTheMenusBoundsIsShownAsItIsAndSteppedFrom)
     EXPECT_EQ (presetName(), "Saved");
 }
 
+TEST_F (EditorTest, EachPresetChangeReadsThePresetFolderTreeOnce)
+{
+    writePresetFile ("One.vmxp");
+    writePresetFile ("Two.vmxp");
+    currentSlot().presetPath[1] = "Two.vmxp";
+    processor.programs[2].presetPath[0] = "One.vmxp";
+    openEditor();
+    letTheTimerRun();
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "next preset", [this] { clickAndWait ("presetIncButton_"); } },
+        { "previous preset", [this] { clickAndWait ("presetDecButton_"); } },
+        { "switch to setting B", [this] { clickAndWait ("abButton_"); } },
+        { "program change by the host", [this] { processor.setCurrentProgram (2); } },
+    };
+
+    for (const auto& [change, make] : changes)
+    {
+        const int builds = presetMenu().getNumOfBuilds();
+        make();
+        letTheTimerRun();
+        pumpMessages (200);   // well past the ticks that re-select the preset
+
+        EXPECT_EQ (presetMenu().getNumOfBuilds(), builds + 1) << change;
+        EXPECT_EQ (presetName(), juce::File (currentSlot().presetPath[currentSlot().activeChannel]).getFileNameWithoutExtension())
+            << change;
+    }
+
+    // That one reading is of the disk as it is at the change.
+    writePresetFile ("Three.vmxp");
+    clickAndWait ("presetIncButton_");
+    letTheTimerRun();
+    EXPECT_EQ (presetMenu().getNumOfFiles() - 1, 3);
+}
+
 TEST_F (EditorTest, TheSaveBrowserListsThePresetFolderOnlyOnceShownAndThenAllOfItInOrder)
 {
     // Enough presets that the listing takes many turns of the browser's thread.
