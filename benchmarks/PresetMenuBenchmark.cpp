@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -28,8 +27,10 @@ constexpr int beyondTheBound = 70000;
 
 /** A home folder whose preset folder holds that many entries, laid out so: preset
     files in the preset folder itself, preset files in folders of 100, or empty
-    folders only (beside two presets in the preset folder to step between). Made
-    once per machine; a marker says it was made whole. */
+    folders only (beside two presets in the preset folder to step between). The
+    files are empty, which costs the disk no blocks: what a build or a listing
+    costs does not depend on what they hold, and a step's load of one preset does
+    not grow with the library. Made once per machine; a marker says it was made whole. */
 juce::File homeWithLibrary (Layout layout, int count)
 {
     static const char* const layoutNames[] = { "flat", "in-folders", "all-folders" };
@@ -45,33 +46,19 @@ juce::File homeWithLibrary (Layout layout, int count)
     home.deleteRecursively();
     presets.createDirectory();
 
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const auto preset = ModulixQR7150AudioProcessor().writePreset (true).toString().toStdString();
-    const auto writePreset = [&preset] (const juce::File& file)
-    {
-        // Written in place: a quarter of a million files are made on a fresh machine.
-        if (auto* out = std::fopen (file.getFullPathName().toRawUTF8(), "wb"))
-        {
-            std::fwrite (preset.data(), 1, preset.size(), out);
-            std::fclose (out);
-        }
-    };
-
     for (int i = 0; i < count; ++i)
     {
         switch (layout)
         {
-            case Layout::flat:       writePreset (presets.getChildFile ("p" + juce::String (i) + ".vmxp")); break;
-            case Layout::inFolders:  presets.getChildFile ("Bank " + juce::String (i / 100)).createDirectory();
-                                     writePreset (presets.getChildFile ("Bank " + juce::String (i / 100) + "/p" + juce::String (i) + ".vmxp"));
-                                     break;
+            case Layout::flat:       presets.getChildFile ("p" + juce::String (i) + ".vmxp").create(); break;
+            case Layout::inFolders:  presets.getChildFile ("Bank " + juce::String (i / 100) + "/p" + juce::String (i) + ".vmxp").create(); break;
             case Layout::allFolders: presets.getChildFile ("Folder " + juce::String (i)).createDirectory(); break;
         }
     }
 
     if (layout == Layout::allFolders)
         for (const auto* name : { "One.vmxp", "Two.vmxp" })
-            writePreset (presets.getChildFile (name));
+            presets.getChildFile (name).create();
 
     madeWhole.create();
     return home;
