@@ -1385,6 +1385,16 @@ TEST_F (EditorTest, TheSaveBrowserListsThePresetFolderOnlyOnceShownAndThenAllOfI
 
     EXPECT_EQ ((int) listed.size(), numPresets + 1);
     EXPECT_EQ (listed.count ("Bank"), 1u);
+
+    // Closed by a save, it reads nothing more until it opens again.
+    typeIntoSaveBrowser ("Saved");
+    ASSERT_FALSE (saveBrowser().isVisible());
+    pumpMessages (300);
+    EXPECT_FALSE (contents.contains (presetRoot().getChildFile ("Saved.vmxp"))) << "listed while closed";
+
+    editor->fileMenuResult (Editor::savePresetAs);
+    EXPECT_TRUE (pumpUntil ([&] { return ! contents.isStillLoading() && contents.contains (presetRoot().getChildFile ("Saved.vmxp")); },
+                            modulix_test::generousWaitMs));
 }
 
 TEST_F (EditorTest, EveryNameTheDiskTakesCanBeSavedAndSavedOver)
