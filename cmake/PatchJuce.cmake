@@ -5,7 +5,7 @@
 # installed JUCE.
 #
 # modulix_patch_juce() patches the copies and has juce_modules compile the
-# mended core and event modules and VST3 SDK sources;
+# mended core, event and GUI modules and VST3 SDK sources;
 # modulix_patch_juce_vst3_wrapper(<plug-in target>) has the plug-in's VST3
 # target compile the mended wrapper and find the mended JUCE headers before
 # the originals.
@@ -41,7 +41,7 @@ function(modulix_patch_juce)
     set(patch_file "${PROJECT_SOURCE_DIR}/cmake/juce.patch")
     set(staging_dir "${PROJECT_BINARY_DIR}/juce-patch-staging")
     # The unity sources of the modules that juce_modules compiles from mended copies.
-    set(module_unities "juce_core/juce_core.cpp" "juce_events/juce_events.cpp")
+    set(module_unities "juce_core/juce_core.cpp" "juce_events/juce_events.cpp" "juce_gui_basics/juce_gui_basics.cpp")
 
     file(STRINGS "${patch_file}" touched REGEX "^\\+\\+\\+ b/")
     list(TRANSFORM touched REPLACE "^\\+\\+\\+ b/([^\t]*).*$" "\\1")

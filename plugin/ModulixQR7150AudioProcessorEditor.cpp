@@ -260,7 +260,13 @@ void ModulixQR7150AudioProcessorEditor::timerCallback()
 
     if (resyncPending && resyncCount < resyncTicks)
     {
-        presetMenu_->setSelectedFilePath (p.getActivePresetPath());
+        // The folder tree is read once per change, on its first re-selection; the
+        // later ones take the preset from that reading.
+        if (resyncCount == 0)
+            presetMenu_->setSelectedFilePath (p.getActivePresetPath());
+        else
+            presetMenu_->selectFromLastBuild (p.getActivePresetPath());
+
         presetMenu_->compareAndMarkPreset (&p);
         ++resyncCount;
     }
@@ -363,7 +369,9 @@ void ModulixQR7150AudioProcessorEditor::switchSetting (bool toB)
 {
     auto& p = getProcessor();
     p.selectSetting (toB ? 1 : 0);
-    presetMenu_->setSelectedFilePath (p.getActivePresetPath());
+    // Shown at once from the last reading of the folder tree: the switch arms the
+    // re-selection, which reads it again on the next tick.
+    presetMenu_->selectFromLastBuild (p.getActivePresetPath());
     showCopyDirection (toB);
 }
 

@@ -2,41 +2,52 @@
 
 #include "StrictUtf8.h"
 
-#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
-namespace
-{
-    /** The folder's path with every link and ".." resolved, to recognise a folder
-        reached again through a symbolic link; the plain path when that fails. */
-    std::filesystem::path getRealPath (const juce::File& folder)
-    {
-        const auto path = std::filesystem::u8path (folder.getFullPathName().toStdString());
-        std::error_code error;
-        auto realPath = std::filesystem::canonical (path, error);
-        return error ? path : realPath;
-    }
-} // namespace
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 /** The state of one rebuild: the file to tick, whether it was found, the
-    patterns files must match, the real folders walked so far and how many more
-    folder entries may be read. */
+    patterns files must match, the real folders walked so far and how much
+    more work the build may spend. */
 struct VeloraOptionMenuTree::Walk
 {
     juce::String target;
+    juce::String targetFolder;   // with a trailing separator
+    juce::String targetName;
     juce::StringArray wildcards;
     bool found = false;
     bool isCut = false;
-    int entriesLeft = maxEntriesRead;
-    std::set<std::filesystem::path> walkedFolders;
+    int workLeft = maxWork;
+    int entriesRead = 0;
+    int foldersOpened = 0;
+    std::set<std::pair<dev_t, ino_t>> walkedFolders;
 
-    /** False for a folder already walked in this build, under whatever name a link gives it. */
-    bool enter (const juce::File& folder)
+    /** Takes that much work from what is left; once the bound is reached the
+        build is cut, and nothing more is spent. */
+    bool spend (int units)
     {
-        return walkedFolders.insert (getRealPath (folder)).second;
+        isCut = isCut || workLeft < units;
+
+        if (isCut)
+            return false;
+
+        workLeft -= units;
+        return true;
+    }
+
+    /** False for a folder already walked in this build, under whatever name a link gave it. */
+    bool enter (const struct stat& folder)
+    {
+        return walkedFolders.emplace (folder.st_dev, folder.st_ino).second;
     }
 
     /** As juce::DirectoryIterator matches names: any of the patterns separated by ";" or ",". */
@@ -48,6 +59,64 @@ struct VeloraOptionMenuTree::Walk
 
         return false;
     }
+};
+
+/** A folder open for reading. What it is (the real folder, a link's target or
+    not) is asked of the open folder itself, so a rename under the walk cannot
+    swap it for another between the check and the reading. */
+struct VeloraOptionMenuTree::OpenFolder
+{
+    enum class Kind { folder, regularFile, other };
+
+    explicit OpenFolder (const juce::File& folder)
+    {
+        // Only a folder opens, and without waiting: a path swapped for a pipe or a
+        // device opens nothing.
+        const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+
+        if (fd < 0)
+            return;
+
+        if (::fstat (fd, &status) != 0 || (dir = ::fdopendir (fd)) == nullptr)
+            ::close (fd);
+    }
+
+    ~OpenFolder()
+    {
+        if (dir != nullptr)
+            ::closedir (dir);
+    }
+
+    bool isOpen() const noexcept { return dir != nullptr; }
+
+    /** The next entry other than "." and ".."; null at the end or on an error. */
+    const dirent* next()
+    {
+        while (const auto* entry = ::readdir (dir))
+            if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0)
+                return entry;
+
+        return nullptr;
+    }
+
+    /** What an entry is, following a symbolic link; the listing's own type when it gives one. */
+    Kind kindOf (const dirent& entry) const
+    {
+        if (entry.d_type == DT_DIR)  return Kind::folder;
+        if (entry.d_type == DT_REG)  return Kind::regularFile;
+
+        struct stat target {};
+
+        if ((entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) || ::fstatat (::dirfd (dir), entry.d_name, &target, 0) != 0)
+            return Kind::other;
+
+        return S_ISDIR (target.st_mode) ? Kind::folder : S_ISREG (target.st_mode) ? Kind::regularFile : Kind::other;
+    }
+
+    struct stat status {};
+    DIR* dir = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (OpenFolder)
 };
 
 VeloraOptionMenuTree::VeloraOptionMenuTree (const juce::String& name)
@@ -69,7 +138,7 @@ void VeloraOptionMenuTree::mouseDown (const juce::MouseEvent&)
 
     // The ids of the menu refer to these lists, however often the tree is rebuilt while it is open.
     auto shownListing = std::make_shared<const Listing> (listing);
-    openMenus.show (menus.back(), juce::PopupMenu::Options().withTargetComponent (this),
+    openMenus.show (rootMenu, juce::PopupMenu::Options().withTargetComponent (this),
                     [safeThis = SafePointer<VeloraOptionMenuTree> (this), shownListing] (int itemId)
                     {
                         if (safeThis != nullptr)
@@ -121,13 +190,28 @@ void VeloraOptionMenuTree::setDirectoryPath (juce::String path)
 
 void VeloraOptionMenuTree::setSelectedFilePath (juce::String path)
 {
-    selectFilePath (path);
+    selectFilePath (path, true);
 }
 
-bool VeloraOptionMenuTree::selectFilePath (const juce::String& path)
+void VeloraOptionMenuTree::selectFromLastBuild (juce::String path)
+{
+    selectFilePath (path, false);
+}
+
+bool VeloraOptionMenuTree::selectFilePath (const juce::String& path, bool rebuild)
 {
     selectedFilePath = withForwardSlashes (path);
-    const bool found = createMenuTree();
+    bool found = false;
+
+    if (rebuild)
+    {
+        found = createMenuTree();
+    }
+    else if (const int index = listing.filePaths.indexOf (getFileAt (selectedFilePath).getFullPathName()); index >= 0)
+    {
+        found = true;
+        selectedFileIndex = index + 1;
+    }
 
     setText (found ? listing.fileNames[selectedFileIndex - 1]
                    : getFileAt (selectedFilePath).getFileNameWithoutExtension(),
@@ -160,6 +244,9 @@ juce::String VeloraOptionMenuTree::getFilePath (int index) const { return listin
 juce::String VeloraOptionMenuTree::getFileName (int index) const { return listing.fileNames[index]; }
 int VeloraOptionMenuTree::getNumOfFiles() const                  { return listing.filePaths.size() + 1; }
 int VeloraOptionMenuTree::getNumOfEntriesRead() const noexcept   { return entriesRead; }
+int VeloraOptionMenuTree::getWorkSpent() const noexcept         { return workSpent; }
+int VeloraOptionMenuTree::getNumOfFoldersOpened() const noexcept { return foldersOpened; }
+int VeloraOptionMenuTree::getNumOfBuilds() const noexcept        { return numOfBuilds; }
 
 void VeloraOptionMenuTree::nextResult()
 {
@@ -176,25 +263,32 @@ void VeloraOptionMenuTree::previousResult()
 
 bool VeloraOptionMenuTree::createMenuTree()
 {
+    ++numOfBuilds;
     const auto root = getRootFolder();
 
     listing = { root, {}, {} };
-    menus.clear();
+    rootMenu = {};
 
     Walk walk;
-    walk.target = getFileAt (selectedFilePath).getFullPathName();
+    const auto target = getFileAt (selectedFilePath);
+    walk.target = target.getFullPathName();
+    walk.targetFolder = juce::File::addTrailingSeparator (target.getParentDirectory().getFullPathName());
+    walk.targetName = target.getFileName();
     walk.wildcards.addTokens (fileExtension, ";,", "\"'");
     walk.wildcards.trim();
     walk.wildcards.removeEmptyStrings();
-    walk.enter (root);
 
-    createSubMenu (root, walk, 0);
-    entriesRead = maxEntriesRead - std::max (walk.entriesLeft, 0);
+    if (FolderContents contents; root != juce::File() && readFolder (root, walk, contents) == FolderRead::read)
+        rootMenu = createSubMenu (contents, walk, 0);
+
+    entriesRead = walk.entriesRead;
+    workSpent = maxWork - walk.workLeft;
+    foldersOpened = walk.foldersOpened;
 
     if (walk.isCut)
     {
         listSelectedFileBeyondTheCut (walk);
-        menus.back().addItem (listCutItemId, listCutText, false);
+        rootMenu.addItem (listCutItemId, listCutText, false);
     }
 
     return walk.found;
@@ -211,43 +305,54 @@ void VeloraOptionMenuTree::listSelectedFileBeyondTheCut (Walk& walk)
          || ! std::filesystem::is_regular_file (std::filesystem::u8path (walk.target.toStdString()), error))
         return;
 
-    selectedFileIndex = addFileItem (menus.back(), target, true);
+    selectedFileIndex = addFileItem (rootMenu, walk.targetFolder, walk.targetName, true);
     walk.found = true;
 }
 
-int VeloraOptionMenuTree::addFileItem (juce::PopupMenu& menu, const juce::File& file, bool isTicked)
+int VeloraOptionMenuTree::addFileItem (juce::PopupMenu& menu, const juce::String& folderPath, const juce::String& name,
+                                       bool isTicked)
 {
+    // As juce::File names it without extension: a leading dot starts no extension.
+    const int extensionStart = name.lastIndexOfChar ('.');
+
     const int itemId = listing.filePaths.size() + 1;
-    menu.addItem (itemId, file.getFileName(), true, isTicked);
-    listing.filePaths.add (file.getFullPathName());
-    listing.fileNames.add (file.getFileNameWithoutExtension());
+    menu.addItem (itemId, name, true, isTicked);
+    listing.filePaths.add (folderPath + name);
+    listing.fileNames.add (extensionStart > 0 ? name.substring (0, extensionStart) : name);
     return itemId;
 }
 
-int VeloraOptionMenuTree::createSubMenu (const juce::File& folder, Walk& walk, int depth)
+juce::PopupMenu VeloraOptionMenuTree::createSubMenu (const FolderContents& contents, Walk& walk, int depth)
 {
-    juce::Array<juce::File> subFolders, files;
-
-    if (folder != juce::File())
-        readFolder (folder, walk, subFolders, files);
-
     juce::PopupMenu menu;
 
     if (asRecursive && depth < maxDepth)
     {
-        for (const auto& subFolder : subFolders)
-            if (walk.enter (subFolder))
-                menu.addSubMenu (subFolder.getFileName(), menus[(size_t) createSubMenu (subFolder, walk, depth + 1)], true);
+        for (const auto& subFolder : contents.subFolders)
+        {
+            FolderContents subContents;
+            const auto read = readFolder (juce::File::createFileWithoutCheckingPath (contents.path + subFolder), walk,
+                                          subContents);
+
+            if (read == FolderRead::cut)
+                break;
+
+            // Moved in, not copied: a copy of a sub-menu copies every menu below it.
+            if (read != FolderRead::walkedBefore)
+                menu.addSubMenu (subFolder, createSubMenu (subContents, walk, depth + 1), true);
+        }
     }
-    else if (asRecursive && ! subFolders.isEmpty())
+    else if (asRecursive && ! contents.subFolders.isEmpty())
     {
         walk.isCut = true;
     }
 
-    for (const auto& file : files)
+    const bool holdsTarget = contents.path == walk.targetFolder;
+
+    for (const auto& file : contents.files)
     {
-        const bool isTicked = file.getFullPathName() == walk.target;
-        const int itemId = addFileItem (menu, file, isTicked);
+        const bool isTicked = holdsTarget && file == walk.targetName;
+        const int itemId = addFileItem (menu, contents.path, file, isTicked);
 
         if (isTicked)
         {
@@ -256,30 +361,38 @@ int VeloraOptionMenuTree::createSubMenu (const juce::File& folder, Walk& walk, i
         }
     }
 
-    menus.push_back (std::move (menu));
-    return (int) menus.size() - 1;
+    return menu;
 }
 
-void VeloraOptionMenuTree::readFolder (const juce::File& folder, Walk& walk,
-                                       juce::Array<juce::File>& subFolders, juce::Array<juce::File>& files) const
+VeloraOptionMenuTree::FolderRead VeloraOptionMenuTree::readFolder (const juce::File& folder, Walk& walk,
+                                                                   FolderContents& contents) const
 {
-    // The entry types come with the listing; only links cost a look at what they name.
-    const auto folderPath = juce::File::addTrailingSeparator (folder.getFullPathName());
-    std::error_code error;
+    if (! walk.spend (folderWork))
+        return FolderRead::cut;
 
-    for (std::filesystem::directory_iterator entries (std::filesystem::u8path (folderPath.toStdString()), error), end;
-         ! error && entries != end; entries.increment (error))
+    ++walk.foldersOpened;
+    OpenFolder opened (folder);
+
+    // A folder that cannot be read lists nothing, and is still shown.
+    if (! opened.isOpen())
+        return FolderRead::unreadable;
+
+    if (! walk.enter (opened.status))
+        return FolderRead::walkedBefore;
+
+    contents.path = juce::File::addTrailingSeparator (folder.getFullPathName());
+
+    while (const auto* entry = opened.next())
     {
-        if (--walk.entriesLeft < 0)
-        {
-            walk.isCut = true;
-            return;
-        }
+        if (! walk.spend (1))
+            break;
+
+        ++walk.entriesRead;
 
         // Checked as bytes before a String is made of them: JUCE reads an overlong form
         // as the character it spells and a lone 0x80 as the end, so a String made of
         // such a name would name another entry or none.
-        const auto rawName = entries->path().filename().native();
+        const std::string_view rawName (entry->d_name);
 
         if (! isStrictUtf8 (rawName))
             continue;
@@ -292,19 +405,20 @@ void VeloraOptionMenuTree::readFolder (const juce::File& folder, Walk& walk,
 
         // Only regular files are offered: a pipe, a device or a link to nothing has no
         // preset to load.
-        std::error_code typeError;
-        const auto entry = juce::File::createFileWithoutCheckingPath (folderPath + name);
+        const auto kind = opened.kindOf (*entry);
 
-        if (entries->is_directory (typeError))
-            subFolders.add (entry);
-        else if (walk.matches (name) && entries->is_regular_file (typeError))
-            files.add (entry);
+        if (kind == OpenFolder::Kind::folder)
+            contents.subFolders.add (name);
+        else if (kind == OpenFolder::Kind::regularFile && walk.matches (name) && walk.spend (fileItemWork))
+            contents.files.add (name);
     }
+
+    return FolderRead::read;
 }
 
 const juce::PopupMenu& VeloraOptionMenuTree::getRootMenu() const noexcept
 {
-    return menus.back();
+    return rootMenu;
 }
 
 juce::File VeloraOptionMenuTree::getRootFolder() const

@@ -4,8 +4,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <vector>
-
 /** A label that shows the name of one selected file and, when clicked, opens a
     popup menu of every file in a folder tree: one sub-menu per folder, one
     numbered item per file.
@@ -15,14 +13,17 @@
     the order the file system lists them. The lists of the last build can be
     stepped through without opening the menu. Folders are only read, never written.
     Only regular files are listed (also through symbolic links). Symbolic links to
-    folders are followed, but each real folder is walked once per build, and a build
-    reads at most maxEntriesRead folder entries and descends at most maxDepth
-    folders below the root, so that no tree of links can stall the message thread;
-    both bounds lie far above real libraries. A build that they cut ends the root
-    menu with a disabled item saying so, and a selected file that the walk did not
-    reach is listed after all others, so that it is shown and stepped from all the
-    same. Entries whose name no stored path can hold (see isStorable) are not
-    listed.
+    folders are followed, but each real folder is walked once per build. A build
+    runs on the message thread, so its work is bounded, whatever the tree holds:
+    it spends at most maxWork units, one for each folder entry it reads, one
+    more for each file it lists (the item made of it, which the open menu shows
+    too) and folderWork for each folder it opens (its identity checked and its
+    sub-menu made), and it descends at most maxDepth folders below the root.
+    Both bounds lie far above real libraries. A build that they
+    cut ends the root menu with a disabled item saying so, lists no folder it
+    did not open, and lists a selected file that the walk did not reach after
+    all others, so that it is shown and stepped from all the same. Entries whose
+    name no stored path can hold (see isStorable) are not listed.
 
     The menu opens asynchronously, so the host may delete this component while it
     is open; a pick arrives in menuClosed() with the lists the menu was built from,
@@ -33,8 +34,12 @@
 class VeloraOptionMenuTree : public juce::Label
 {
 public:
-    /** Bounds of one build: folder entries read, and folder levels below the root. */
-    static constexpr int maxEntriesRead = 1 << 16;
+    /** Bounds of one build: the work it may spend, in units of one folder entry
+        read; what listing a file and opening a folder cost in those units, over
+        reading their entries; and the folder levels below the root. */
+    static constexpr int maxWork = 1 << 16;
+    static constexpr int fileItemWork = 1;
+    static constexpr int folderWork = 16;
     static constexpr int maxDepth = 16;
 
     /** The disabled last item of a root menu whose build the bounds cut, and its id. */
@@ -58,6 +63,11 @@ public:
         ("\" read as "/"), showing its name without notifying listeners. A path that
         names no listed file shows that name all the same and keeps the selected id. */
     virtual void setSelectedFilePath (juce::String path);
+
+    /** Selects as setSelectedFilePath does, but among the files of the last build,
+        without reading the disk: for selecting again, within one change, what a
+        build has just read. */
+    virtual void selectFromLastBuild (juce::String path);
 
     /** Selects the file with that item id in the lists of the last build and shows
         its name, without notifying listeners; an id naming no file is ignored. */
@@ -97,8 +107,17 @@ public:
     /** The menu the label opens, that of the root folder; empty before the first build. */
     const juce::PopupMenu& getRootMenu() const noexcept;
 
-    /** How many folder entries the last build read, at most maxEntriesRead. */
+    /** How many folder entries the last build read. */
     int getNumOfEntriesRead() const noexcept;
+
+    /** How much work the last build spent, in the units of maxWork. */
+    int getWorkSpent() const noexcept;
+
+    /** How many folders the last build opened, the root's included. */
+    int getNumOfFoldersOpened() const noexcept;
+
+    /** How many builds this menu has made: each reads the tree from disk. */
+    int getNumOfBuilds() const noexcept;
 
     /** The file a path names: a path relative to root ("\" read as "/"), or a full
         path. The one rule by which every stored preset path is read. */
@@ -129,8 +148,9 @@ protected:
         picked and this component still exists (a listener may delete it). */
     virtual bool menuClosed (int itemId, const Listing& shownListing);
 
-    /** setSelectedFilePath's work; true when the file was listed. */
-    bool selectFilePath (const juce::String& path);
+    /** The work of setSelectedFilePath (with a rebuild) and selectFromLastBuild
+        (without); true when the file was listed. */
+    bool selectFilePath (const juce::String& path, bool rebuild);
 
     /** setSelectedFileIndex's work; false when the id was rejected. */
     bool selectFileIndex (int itemId);
@@ -147,18 +167,32 @@ protected:
 
 private:
     struct Walk;
+    struct OpenFolder;
 
-    /** Builds the menu of one folder, depth levels below the root, after those of
-        its sub-folders, and returns its index in menus. */
-    int createSubMenu (const juce::File& folder, Walk& walk, int depth);
+    /** What a folder holds, as far as a walk read it: the names of its sub-folders
+        and of its regular files that match the pattern. */
+    struct FolderContents
+    {
+        juce::String path;   // the folder's full path with a trailing separator
+        juce::StringArray subFolders;
+        juce::StringArray files;
+    };
 
-    /** Reads the folder's entries, within the walk's bound, into sub-folders and
-        matching regular files. */
-    void readFolder (const juce::File& folder, Walk& walk,
-                     juce::Array<juce::File>& subFolders, juce::Array<juce::File>& files) const;
+    /** How reading a folder ended. */
+    enum class FolderRead { read, unreadable, walkedBefore, cut };
 
-    /** Adds a file to the lists and its item to the menu; returns its item id. */
-    int addFileItem (juce::PopupMenu& menu, const juce::File& file, bool isTicked);
+    /** Builds the menu of a folder, depth levels below the root, from what it
+        holds: the menus of its sub-folders first, then its files. */
+    juce::PopupMenu createSubMenu (const FolderContents& contents, Walk& walk, int depth);
+
+    /** Opens the folder and reads its entries, within the walk's bound, into
+        sub-folders and matching regular files; a folder walked before in this
+        build is not read again. */
+    FolderRead readFolder (const juce::File& folder, Walk& walk, FolderContents& contents) const;
+
+    /** Adds the file of that name in a folder (its path ending in a separator) to
+        the lists and its item to the menu; returns its item id. */
+    int addFileItem (juce::PopupMenu& menu, const juce::String& folderPath, const juce::String& name, bool isTicked);
 
     /** After a cut build: lists the selected file at the end when it exists but was not reached. */
     void listSelectedFileBeyondTheCut (Walk& walk);
@@ -171,10 +205,12 @@ private:
     juce::String fileExtension { "*" };
     bool asRecursive = true;
     int entriesRead = 0;
+    int workSpent = 0;
+    int foldersOpened = 0;
+    int numOfBuilds = 0;
 
-    // One menu per folder walked, each after its sub-folders' menus: the root's is
-    // the last. Before the first build, one empty root menu.
-    std::vector<juce::PopupMenu> menus = std::vector<juce::PopupMenu> (1);
+    // The root folder's menu, holding those of its sub-folders.
+    juce::PopupMenu rootMenu;
     VeloraOpenMenus openMenus;  // only this component's menu, not every menu of the process
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeloraOptionMenuTree)

@@ -95,6 +95,7 @@ void VeloraPresetBrowser::savePreset()
     if (! VeloraPresetFolder::savePreset (*presetMenu, *processor, file))
         return overwriteComponent_->showSaveFailure (file);
 
-    fileBrowser_->refresh();
+    // The new file is listed when the dialog next opens, which reads the folder
+    // again: read now, the whole folder would be listed with the dialog closed.
     hide();
 }

@@ -15,12 +15,20 @@ VeloraPresetMenu::VeloraPresetMenu (const juce::String& name)
 
 void VeloraPresetMenu::setSelectedFilePath (juce::String path)
 {
-    const bool found = selectFilePath (path);
+    markUnlessListed (selectFilePath (path, true));
+}
 
-    if (! found)
+void VeloraPresetMenu::selectFromLastBuild (juce::String path)
+{
+    markUnlessListed (selectFilePath (path, false));
+}
+
+void VeloraPresetMenu::markUnlessListed (bool isListed)
+{
+    if (! isListed)
         setText (getText (false) + changedMarker, juce::dontSendNotification);
 
-    markedAsChange = ! found;
+    markedAsChange = ! isListed;
 }
 
 void VeloraPresetMenu::setSelectedFileIndex (int itemId)

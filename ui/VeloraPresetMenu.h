@@ -23,6 +23,9 @@ public:
         listed shows its name followed by "*". */
     void setSelectedFilePath (juce::String path) override;
 
+    /** The same among the presets of the last build, without reading the disk. */
+    void selectFromLastBuild (juce::String path) override;
+
     /** Selects by item id as the base does, and an accepted id clears the "*". */
     void setSelectedFileIndex (int itemId) override;
 
@@ -61,6 +64,9 @@ protected:
     bool menuClosed (int itemId, const Listing& shownListing) override;
 
 private:
+    /** After a selection: a preset that is not listed shows its name followed by "*". */
+    void markUnlessListed (bool isListed);
+
     /** True for a file inside the preset folder: the only files read. */
     bool isInPresetFolder (const juce::File& file) const;
 

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -1448,6 +1449,90 @@ TEST_F (EditorTest, APresetBeyondTheMenusBoundsIsShownAsItIsAndSteppedFrom)
     EXPECT_TRUE (holdsCurrentSetting (presetRoot().getChildFile (deep + "/Saved.vmxp")));
     EXPECT_EQ (currentSlot().presetPath[0], deep + "/Saved.vmxp");
     EXPECT_EQ (presetName(), "Saved");
+}
+
+TEST_F (EditorTest, EachPresetChangeReadsThePresetFolderTreeOnce)
+{
+    writePresetFile ("One.vmxp");
+    writePresetFile ("Two.vmxp");
+    currentSlot().presetPath[1] = "Two.vmxp";
+    processor.programs[2].presetPath[0] = "One.vmxp";
+    openEditor();
+    letTheTimerRun();
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "next preset", [this] { clickAndWait ("presetIncButton_"); } },
+        { "previous preset", [this] { clickAndWait ("presetDecButton_"); } },
+        { "switch to setting B", [this] { clickAndWait ("abButton_"); } },
+        { "program change by the host", [this] { processor.setCurrentProgram (2); } },
+    };
+
+    for (const auto& [change, make] : changes)
+    {
+        const int builds = presetMenu().getNumOfBuilds();
+        make();
+        letTheTimerRun();
+        pumpMessages (200);   // well past the ticks that re-select the preset
+
+        EXPECT_EQ (presetMenu().getNumOfBuilds(), builds + 1) << change;
+        EXPECT_EQ (presetName(), juce::File (currentSlot().presetPath[currentSlot().activeChannel]).getFileNameWithoutExtension())
+            << change;
+    }
+
+    // That one reading is of the disk as it is at the change.
+    writePresetFile ("Three.vmxp");
+    clickAndWait ("presetIncButton_");
+    letTheTimerRun();
+    EXPECT_EQ (presetMenu().getNumOfFiles() - 1, 3);
+}
+
+TEST_F (EditorTest, TheSaveBrowserListsThePresetFolderOnlyOnceShownAndThenAllOfItInOrder)
+{
+    // Enough presets that the listing takes many turns of the browser's thread.
+    constexpr int numPresets = 3000;
+
+    for (int i = 0; i < numPresets; ++i)
+        ASSERT_TRUE (presetRoot().getChildFile ("p" + juce::String (i) + ".vmxp").create());
+
+    ASSERT_TRUE (presetRoot().getChildFile ("Bank").createDirectory());
+
+    openEditor();
+    letTheTimerRun();
+    pumpMessages (300);   // time enough for a listing started with the window to show
+
+    const auto& contents = browsedFiles().getDisplayComponent()->directoryContentsList;
+    EXPECT_EQ (contents.getNumFiles(), 0) << "listed while hidden";
+    EXPECT_FALSE (contents.isStillLoading());
+
+    editor->fileMenuResult (Editor::savePresetAs);
+    ASSERT_TRUE (saveBrowser().isVisible());
+    ASSERT_TRUE (pumpUntil ([&] { return ! contents.isStillLoading() && modulix_test::countListedRows (saveBrowser()) == numPresets + 1; },
+                            modulix_test::generousWaitMs));
+
+    // Each entry once, in JUCE's natural order (p2 before p10).
+    std::set<juce::String> listed;
+    juce::String previous;
+
+    for (int row = 0; row < contents.getNumFiles(); ++row)
+    {
+        const auto name = contents.getFile (row).getFileName();
+        EXPECT_TRUE (listed.insert (name).second) << name;
+        EXPECT_LE (previous.compareNatural (name), 0) << previous << " listed before " << name;
+        previous = name;
+    }
+
+    EXPECT_EQ ((int) listed.size(), numPresets + 1);
+    EXPECT_EQ (listed.count ("Bank"), 1u);
+
+    // Closed by a save, it reads nothing more until it opens again.
+    typeIntoSaveBrowser ("Saved");
+    ASSERT_FALSE (saveBrowser().isVisible());
+    pumpMessages (300);
+    EXPECT_FALSE (contents.contains (presetRoot().getChildFile ("Saved.vmxp"))) << "listed while closed";
+
+    editor->fileMenuResult (Editor::savePresetAs);
+    EXPECT_TRUE (pumpUntil ([&] { return ! contents.isStillLoading() && contents.contains (presetRoot().getChildFile ("Saved.vmxp")); },
+                            modulix_test::generousWaitMs));
 }
 
 TEST_F (EditorTest, EveryNameTheDiskTakesCanBeSavedAndSavedOver)

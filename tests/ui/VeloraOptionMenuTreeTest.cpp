@@ -142,6 +142,23 @@ protected:
         }
     }
 
+    juce::PopupMenu::Item lastRootMenuItem() const
+    {
+        juce::PopupMenu::Item last;
+        for (juce::PopupMenu::MenuItemIterator items (menu->getRootMenu()); items.next();)
+            last = items.getItem();
+        return last;
+    }
+
+    /** A build that its bounds cut ends the root menu with a disabled item saying so. */
+    void expectCutItemLast() const
+    {
+        const auto last = lastRootMenuItem();
+        EXPECT_EQ (last.text, VeloraOptionMenuTree::listCutText);
+        EXPECT_FALSE (last.isEnabled);
+        EXPECT_EQ (last.itemID, VeloraOptionMenuTree::listCutItemId);
+    }
+
     juce::String realPathOf (const juce::File& file) const
     {
         // A link to nothing, which should not have been listed, keeps its own path.
@@ -485,24 +502,9 @@ TEST_F (OptionMenuTreeTest, NamesThatAreNotStrictUtf8AreNeitherListedNorStepped)
                juce::String::fromUTF8 ("Caf\xC3\xA9.vmxp Caf\xC3\xA9.vmxp Good.vmxp Good.vmxp"));
 }
 
-TEST_F (OptionMenuTreeTest, AWalkReadsABoundedNumberOfEntriesAndLevelsAndACutOneSaysSo)
+TEST_F (OptionMenuTreeTest, AWalkSpendsABoundedWorkOnEntriesAndLevelsAndACutOneSaysSo)
 {
-    const auto cutItem = [this]
-    {
-        juce::PopupMenu::Item last;
-        for (juce::PopupMenu::MenuItemIterator items (menu->getRootMenu()); items.next();)
-            last = items.getItem();
-        return last;
-    };
-    const auto expectCutItemLast = [&]
-    {
-        const auto last = cutItem();
-        EXPECT_EQ (last.text, VeloraOptionMenuTree::listCutText);
-        EXPECT_FALSE (last.isEnabled);
-        EXPECT_EQ (last.itemID, VeloraOptionMenuTree::listCutItemId);
-    };
-
-    const int numFiles = VeloraOptionMenuTree::maxEntriesRead + 50;
+    const int numFiles = VeloraOptionMenuTree::maxWork + 50;
     for (int i = 0; i < numFiles; ++i)
         juce::File (root.getChildFile ("Many/f" + juce::String (i) + ".vmxp")).create();
 
@@ -513,9 +515,9 @@ TEST_F (OptionMenuTreeTest, AWalkReadsABoundedNumberOfEntriesAndLevelsAndACutOne
 
     menu->createMenuTree();
 
-    EXPECT_EQ (menu->getNumOfEntriesRead(), VeloraOptionMenuTree::maxEntriesRead);
+    EXPECT_GT (menu->getWorkSpent(), VeloraOptionMenuTree::maxWork - VeloraOptionMenuTree::folderWork) << "the walk went on up to the bound";
     const int numListed = menu->getNumOfFiles() - 1;
-    EXPECT_LT (numListed, VeloraOptionMenuTree::maxEntriesRead);
+    EXPECT_LT (numListed, numFiles);
     expectCutItemLast();
 
     // A selected file that the walk did not reach is shown all the same, after the
@@ -554,7 +556,37 @@ TEST_F (OptionMenuTreeTest, AWalkReadsABoundedNumberOfEntriesAndLevelsAndACutOne
     root.getChildFile ("Deep").deleteRecursively();
     addFile ("One.vmxp");
     menu->createMenuTree();
-    EXPECT_EQ (cutItem().text, "One.vmxp");
+    EXPECT_EQ (lastRootMenuItem().text, "One.vmxp");
+}
+
+TEST_F (OptionMenuTreeTest, OpeningFoldersCountsAgainstTheBoundSoAFolderHeavyTreeIsCut)
+{
+    // Few entries, each a folder, half of them side by side in the root, half in
+    // groups of 64: what opening them costs is what bounds the walk.
+    const int numFolders = VeloraOptionMenuTree::maxWork / VeloraOptionMenuTree::folderWork + 100;
+    const auto rootPath = root.getFullPathName().toStdString() + "/";
+
+    for (int i = 0; i < numFolders; ++i)
+    {
+        const auto group = "G" + std::to_string (i / 64);
+
+        if (i % 64 == 1)
+        {
+            ASSERT_EQ (::mkdir ((rootPath + group).c_str(), 0700), 0);
+        }
+
+        ASSERT_EQ (::mkdir ((rootPath + (i % 2 == 0 ? "" : group + "/") + "F" + std::to_string (i)).c_str(), 0700), 0);
+    }
+
+    addFile ("Selected.vmxp");
+    menu->setSelectedFilePath ("Selected.vmxp");
+
+    EXPECT_LE (menu->getNumOfFoldersOpened(), VeloraOptionMenuTree::maxWork / VeloraOptionMenuTree::folderWork);
+    expectCutItemLast();
+    EXPECT_EQ (realPathsOfSubMenus().size(), menu->getNumOfFoldersOpened() - 1)
+        << "a sub-menu for each folder opened but the root, none for a folder beyond the cut";
+    EXPECT_EQ (menu->getText(), "Selected");
+    EXPECT_EQ (menu->getFilePath (menu->getSelectedFileIndex() - 1), root.getChildFile ("Selected.vmxp").getFullPathName());
 }
 
 TEST_F (OptionMenuTreeTest, FoldersAddedBetweenBuildsAreListed)

@@ -110,6 +110,7 @@ TEST_F (PresetMenuTest, EverySelectionThatFindsItsFileClearsTheMarker)
         { "step backwards", [&] { menu.previousResult(); } },
         { "select by id", [&] { menu.setSelectedFileIndex (one); } },
         { "select by path", [&] { menu.setSelectedFilePath ("Two.vmxp"); } },
+        { "select from the last build", [&] { menu.selectFromLastBuild ("One.vmxp"); } },
         { "pick", [&] { menu.pick (one); } },
     };
 
@@ -122,6 +123,26 @@ TEST_F (PresetMenuTest, EverySelectionThatFindsItsFileClearsTheMarker)
         menu.setPresetHasChanged();
         EXPECT_TRUE (menu.getText().endsWith ("*")) << what << " leaves the mark clear";
     }
+}
+
+TEST_F (PresetMenuTest, SelectingFromTheLastBuildReadsNoFolderAndMarksWhatItDidNotList)
+{
+    const auto one = savePreset ("One.vmxp");
+    const int builds = menu.getNumOfBuilds();
+    ASSERT_TRUE (one.copyFileTo (root.getChildFile ("Two.vmxp")));
+
+    menu.selectFromLastBuild ("Two.vmxp");
+    EXPECT_EQ (menu.getText(), "Two*") << "not listed by the last build";
+    EXPECT_EQ (menu.getSelectedFilePath(), "Two.vmxp");
+
+    menu.selectFromLastBuild ("One.vmxp");
+    EXPECT_EQ (menu.getText(), "One");
+    EXPECT_EQ (menu.getFilePath (menu.getSelectedFileIndex() - 1), one.getFullPathName());
+    EXPECT_EQ (menu.getNumOfBuilds(), builds);
+
+    menu.setSelectedFilePath ("Two.vmxp");
+    EXPECT_EQ (menu.getText(), "Two") << "a build reads the folder again";
+    EXPECT_EQ (menu.getNumOfBuilds(), builds + 1);
 }
 
 TEST_F (PresetMenuTest, ARejectedIdKeepsTheMarker)
