@@ -31,7 +31,9 @@ private:
 
 //==============================================================================
 // JUCE's message thread runs the editor's timers and repaints; every host call
-// that builds, shows or deletes it first locks the message manager.
+// that builds, shows or deletes it first locks the message manager. That thread
+// never calls the host (the processor holds the window's changes back for the
+// host's own calls), so a host may wait for it while holding its lock.
 JuceAAX_GUI::JuceAAX_GUI() = default;
 
 JuceAAX_GUI::~JuceAAX_GUI()
@@ -118,4 +120,12 @@ AAX_Result JuceAAX_GUI::GetViewSize (AAX_Point* size) const
     size->horz = static_cast<float> (component->getWidth());
     size->vert = static_cast<float> (component->getHeight());
     return AAX_SUCCESS;
+}
+
+AAX_Result JuceAAX_GUI::TimerWakeup()
+{
+    if (auto* owner = dynamic_cast<JuceAAX_Processor*> (GetEffectParameters()))
+        owner->sendHeldBackChanges();
+
+    return AAX_CEffectGUI::TimerWakeup();
 }

@@ -19,6 +19,9 @@ public:
     AAX_Result Uninitialize() override;
     /** The editor's size; -20004 while there is none. */
     AAX_Result GetViewSize (AAX_Point* size) const override;
+    /** The host's periodic call on its main thread: tells the host the changes
+        made in the window since. */
+    AAX_Result TimerWakeup() override;
 
     /** The component holding the editor, or null. Lock the message manager while using it. */
     juce::Component* getContentComponent() const noexcept;

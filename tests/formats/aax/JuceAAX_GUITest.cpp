@@ -8,6 +8,14 @@
 
 namespace
 {
+/** A control's change, as the editor sends it. */
+void sendAsTheEditorDoes (juce::AudioProcessor& processor, int index, float value)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    processor.setParameterNotifyingHost (index, value);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
 /** A processor that offers no editor (the plug-in's own has one). */
 class ProcessorWithoutEditor final : public ModulixQR7150AudioProcessor
 {
@@ -196,4 +204,20 @@ TEST_F (JuceAaxGUITest, ASecondGUIObjectOnTheSameInstanceLeavesTheEditorToTheFir
     EXPECT_EQ (viewSize (AAX_SUCCESS).horz, 325.0f);
     close();
     EXPECT_EQ (plugin.processor().getActiveEditor(), nullptr);
+}
+
+TEST_F (JuceAaxGUITest, TheViewsTimerTellsTheHostTheWindowsChanges)
+{
+    AaxInstance plugin (host, true);
+    open (plugin);
+
+    // A click in the window, on JUCE's message thread: the host hears it from
+    // its own main thread, at the view's next timer call.
+    ASSERT_TRUE (runOnMessageThread ([&] { sendAsTheEditorDoes (plugin.processor(), 4, 0.75f); }));
+    EXPECT_EQ (plugin.instance.automation.pendingRequests(), 0u);
+
+    EXPECT_EQ (gui->TimerWakeup(), AAX_SUCCESS);
+    EXPECT_EQ (plugin.instance.pump(), 1);
+    EXPECT_EQ (plugin.text ("4"), "0.750");
+    close();
 }
