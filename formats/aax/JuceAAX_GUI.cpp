@@ -2,6 +2,8 @@
 
 #include "JuceAAX_Processor.h"
 
+#include <atomic>
+
 /** Holds the processor's editor at the editor's size. */
 class JuceAAX_GUI::ContentWrapperComponent final : public juce::Component
 {
@@ -17,7 +19,22 @@ public:
     /** The editor tells its processor that it goes (AudioProcessorEditor's destructor). */
     ~ContentWrapperComponent() override = default;
 
+    /** The size last set, readable on any thread. */
+    AAX_Point getShownSize() const noexcept
+    {
+        AAX_Point size;
+        size.horz = static_cast<float> (shownWidth.load());
+        size.vert = static_cast<float> (shownHeight.load());
+        return size;
+    }
+
     void paint (juce::Graphics& g) override  { g.fillAll (juce::Colours::black); }
+
+    void resized() override
+    {
+        shownWidth = getWidth();
+        shownHeight = getHeight();
+    }
 
     void childBoundsChanged (juce::Component* child) override
     {
@@ -26,6 +43,8 @@ public:
     }
 
 private:
+    // The size as resized() last saw it, for the host's threads.
+    std::atomic<int> shownWidth { 0 }, shownHeight { 0 };
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
@@ -110,15 +129,15 @@ void JuceAAX_GUI::deleteContents()
     component.reset();
 }
 
+// Hosts ask for the size often, holding their lock on the instance: the answer
+// must not wait for the message thread, which may be busy with the editor.
+// Only the host's calls make or delete the component.
 AAX_Result JuceAAX_GUI::GetViewSize (AAX_Point* size) const
 {
-    const juce::MessageManagerLock lock;
-
     if (component == nullptr)
         return AAX_ERROR_NULL_OBJECT;
 
-    size->horz = static_cast<float> (component->getWidth());
-    size->vert = static_cast<float> (component->getHeight());
+    *size = component->getShownSize();
     return AAX_SUCCESS;
 }
 

@@ -17,7 +17,8 @@ public:
 
     /** Deletes the editor before the effect parameters, whose processor it shows, are let go. */
     AAX_Result Uninitialize() override;
-    /** The editor's size; -20004 while there is none. */
+    /** The editor's size; -20004 while there is none. Answered at once, without
+        waiting for JUCE's message thread. */
     AAX_Result GetViewSize (AAX_Point* size) const override;
     /** The host's periodic call on its main thread: tells the host the changes
         made in the window since. */

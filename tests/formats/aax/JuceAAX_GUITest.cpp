@@ -6,8 +6,14 @@
 #include "ModulixQR7150AudioProcessorEditor.h"
 #include "XWindowTree.h"
 
+#include <chrono>
+#include <future>
+
 namespace
 {
+/** A bound for waits that only a hang reaches. */
+constexpr auto patience = std::chrono::seconds (20);
+
 /** A control's change, as the editor sends it. */
 void sendAsTheEditorDoes (juce::AudioProcessor& processor, int index, float value)
 {
@@ -219,5 +225,33 @@ TEST_F (JuceAaxGUITest, TheViewsTimerTellsTheHostTheWindowsChanges)
     EXPECT_EQ (gui->TimerWakeup(), AAX_SUCCESS);
     EXPECT_EQ (plugin.instance.pump(), 1);
     EXPECT_EQ (plugin.text ("4"), "0.750");
+    close();
+}
+
+TEST_F (JuceAaxGUITest, TheViewSizeIsAnsweredWhileTheMessageThreadIsBusy)
+{
+    AaxInstance plugin (host, true);
+    open (plugin);
+
+    // The message thread stays busy (a long paint, a scan of the preset
+    // folder) until the host has its answer, or a hang guard's time is up.
+    std::promise<void> started, answered;
+    auto released = answered.get_future().share();
+    juce::MessageManager::callAsync ([&started, released] {
+        started.set_value();
+        released.wait_for (patience);
+    });
+    started.get_future().wait();
+
+    auto size = std::async (std::launch::async, [this] {
+        AAX_Point answer;
+        gui->GetViewSize (&answer);
+        return answer;
+    });
+    const bool answeredWhileBusy = size.wait_for (patience) == std::future_status::ready;
+    answered.set_value();
+
+    EXPECT_TRUE (answeredWhileBusy) << "the host's call waited for the message thread";
+    EXPECT_EQ (size.get().horz, 325.0f);
     close();
 }
