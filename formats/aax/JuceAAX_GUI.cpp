@@ -63,6 +63,7 @@ JuceAAX_GUI::~JuceAAX_GUI()
 AAX_Result JuceAAX_GUI::Uninitialize()
 {
     deleteContents();
+    tellHostTheWindowsChanges();
     return AAX_CEffectGUI::Uninitialize();
 }
 
@@ -117,6 +118,7 @@ void JuceAAX_GUI::CreateViewContainer()
 void JuceAAX_GUI::DeleteViewContainer()
 {
     deleteContents();
+    tellHostTheWindowsChanges();
 }
 
 void JuceAAX_GUI::deleteContents()
@@ -143,8 +145,14 @@ AAX_Result JuceAAX_GUI::GetViewSize (AAX_Point* size) const
 
 AAX_Result JuceAAX_GUI::TimerWakeup()
 {
+    tellHostTheWindowsChanges();
+    return AAX_CEffectGUI::TimerWakeup();
+}
+
+// The host's calls on the view happen on its main thread: the window's changes
+// go out there, the last ones at the latest as the window closes.
+void JuceAAX_GUI::tellHostTheWindowsChanges()
+{
     if (auto* owner = dynamic_cast<JuceAAX_Processor*> (GetEffectParameters()))
         owner->sendHeldBackChanges();
-
-    return AAX_CEffectGUI::TimerWakeup();
 }

@@ -7,6 +7,7 @@
 #include "XWindowTree.h"
 
 #include <chrono>
+#include <functional>
 #include <future>
 
 namespace
@@ -212,21 +213,48 @@ TEST_F (JuceAaxGUITest, ASecondGUIObjectOnTheSameInstanceLeavesTheEditorToTheFir
     EXPECT_EQ (plugin.processor().getActiveEditor(), nullptr);
 }
 
-TEST_F (JuceAaxGUITest, TheViewsTimerTellsTheHostTheWindowsChanges)
+/** A call the host makes on the view, on its main thread. */
+struct ViewCall
+{
+    const char* name;
+    std::function<void (JuceAAX_GUI&)> make;
+};
+
+void PrintTo (const ViewCall& call, std::ostream* out)
+{
+    *out << call.name;
+}
+
+const ViewCall viewCalls[] {
+    { "TimerWakeup", [] (JuceAAX_GUI& view) { view.TimerWakeup(); } },
+    { "ClearingTheContainer", [] (JuceAAX_GUI& view) { view.SetViewContainer (nullptr); } },
+    { "Uninitialize", [] (JuceAAX_GUI& view) { view.Uninitialize(); } },
+};
+
+class JuceAaxGUIViewCalls : public JuceAaxGUITest,
+                            public ::testing::WithParamInterface<ViewCall>
+{
+};
+
+TEST_P (JuceAaxGUIViewCalls, TellTheHostTheWindowsChanges)
 {
     AaxInstance plugin (host, true);
     open (plugin);
 
     // A click in the window, on JUCE's message thread: the host hears it from
-    // its own main thread, at the view's next timer call.
+    // its own main thread, at its next call on the view, the last one as the
+    // window closes.
     ASSERT_TRUE (runOnMessageThread ([&] { sendAsTheEditorDoes (plugin.processor(), 4, 0.75f); }));
     EXPECT_EQ (plugin.instance.automation.pendingRequests(), 0u);
 
-    EXPECT_EQ (gui->TimerWakeup(), AAX_SUCCESS);
+    GetParam().make (*gui);
     EXPECT_EQ (plugin.instance.pump(), 1);
     EXPECT_EQ (plugin.text ("4"), "0.750");
     close();
 }
+
+INSTANTIATE_TEST_SUITE_P (Calls, JuceAaxGUIViewCalls, ::testing::ValuesIn (viewCalls),
+                          [] (const auto& test) { return std::string (test.param.name); });
 
 TEST_F (JuceAaxGUITest, TheViewSizeIsAnsweredWhileTheMessageThreadIsBusy)
 {
