@@ -1,10 +1,11 @@
 // The built AAX module under a host that guards each instance with a lock of
 // its own, as many hosts do: held around every call into the plug-in and every
 // callback from it. The host's GUI thread opens editor windows, clicks a chorus
-// type into them through the X server while holding the lock, idles them
-// (timer wakeups, view size, answering set-value requests) until the host and
-// the plug-in agree on the type, and closes the window with the lock still
-// held; a second host thread saves the state and wakes the effect meanwhile.
+// type into them through the X server while holding the lock, and closes the
+// window with the lock still held: after idling it (timer wakeups, view size,
+// answering set-value requests) until the host and the plug-in agree on the
+// type, or as soon as the plug-in plays it. A second host thread saves the
+// state and wakes the effect meanwhile.
 // A plug-in that calls the host from a thread the host may be waiting for
 // deadlocks here, and a watchdog turns that into a failure. The same host
 // without its locks checks that every callback comes from inside a host call.
@@ -332,34 +333,43 @@ struct WindowRun
         window.grabPainted ([this] { insert.idleView(); });
     }
 
-    /** Clicks a chorus type into the window, idling the view until the plug-in
-        plays it and the host has confirmed it, and closes the window at once,
-        all with the instance's lock held (the host's own work). A click now
-        and then lost on a busy machine is made again, as a user would. */
-    void clickAndClose (Point point, double type, const char* text)
+    /** Clicks a chorus type into the window and closes the window, all with
+        the instance's lock held (the host's own work): once the host has
+        confirmed the type in its idle calls, or as soon as the plug-in plays
+        it. Either way the host is left with the type the plug-in plays. A
+        click now and then lost on a busy machine is made again, as a user would. */
+    void clickAndClose (Point point, double type, const char* text, bool idleUntilConfirmed)
     {
         insert.instance.callIn ([&] {
             insert.setFromHost (chorusType, 0.0);
-            bool agreed = false;
+            bool handled = false;
 
-            for (int click = 0; click < 3 && ! agreed; ++click)
+            for (int click = 0; click < 3 && ! handled; ++click)
             {
                 watchdog.at (name + ": clicking");
                 window.click (point);
-                agreed = waitUntil ([&] {
+                handled = waitUntil ([&] {
+                    if (! idleUntilConfirmed)
+                        return insert.playedValue (chorusType) == type;
+
                     insert.idleView();
                     return insert.playedValue (chorusType) == type && insert.confirmedText (chorusType) == text;
                 }, patience);
             }
 
-            if (! agreed)
-                findings.add (name + ": the host and the plug-in never agreed on the clicked type; played "
+            if (! handled)
+                findings.add (name + ": the click was never handled; played "
                               + std::to_string (insert.playedValue (chorusType)) + ", confirmed "
                               + insert.confirmedText (chorusType));
 
             watchdog.at (name + ": closing right after the click");
             insert.gui->SetViewContainer (nullptr);
         });
+
+        insert.instance.pump();
+
+        if (insert.confirmedText (chorusType) != text)
+            findings.add (name + ": the host was left with " + insert.confirmedText (chorusType));
 
         if (! window.hasChildren (0))
             findings.add (name + ": the window stayed");
@@ -377,7 +387,7 @@ void saveStates (std::vector<std::unique_ptr<Insert>>& inserts, const std::atomi
 }
 
 /** The GUI thread's windows, round after round: all opened, then each
-    clicked and closed. */
+    clicked and closed, after the host has confirmed the click or at once. */
 void runWindows (FakeHost& host, std::vector<std::unique_ptr<Insert>>& inserts, const HostKind& kind,
                  Findings& findings, Watchdog& watchdog)
 {
@@ -404,9 +414,9 @@ void runWindows (FakeHost& host, std::vector<std::unique_ptr<Insert>>& inserts, 
             for (auto& run : runs)
             {
                 if (round % 2 == 0)
-                    run.clickAndClose (secondTypeName, 0.5, "0.500");
+                    run.clickAndClose (secondTypeName, 0.5, "0.500", true);
                 else
-                    run.clickAndClose (thirdTypeName, 1.0, "1.000");
+                    run.clickAndClose (thirdTypeName, 1.0, "1.000", false);
             }
         }
     }
