@@ -2,6 +2,8 @@
 
 #include "JuceAAX_Processor.h"
 
+#include <atomic>
+
 /** Holds the processor's editor at the editor's size. */
 class JuceAAX_GUI::ContentWrapperComponent final : public juce::Component
 {
@@ -17,7 +19,22 @@ public:
     /** The editor tells its processor that it goes (AudioProcessorEditor's destructor). */
     ~ContentWrapperComponent() override = default;
 
+    /** The size last set, readable on any thread. */
+    AAX_Point getShownSize() const noexcept
+    {
+        AAX_Point size;
+        size.horz = static_cast<float> (shownWidth.load());
+        size.vert = static_cast<float> (shownHeight.load());
+        return size;
+    }
+
     void paint (juce::Graphics& g) override  { g.fillAll (juce::Colours::black); }
+
+    void resized() override
+    {
+        shownWidth = getWidth();
+        shownHeight = getHeight();
+    }
 
     void childBoundsChanged (juce::Component* child) override
     {
@@ -26,12 +43,16 @@ public:
     }
 
 private:
+    // The size as resized() last saw it, for the host's threads.
+    std::atomic<int> shownWidth { 0 }, shownHeight { 0 };
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
 //==============================================================================
 // JUCE's message thread runs the editor's timers and repaints; every host call
-// that builds, shows or deletes it first locks the message manager.
+// that builds, shows or deletes it first locks the message manager. That thread
+// never calls the host (the processor holds the window's changes back for the
+// host's own calls), so a host may wait for it while holding its lock.
 JuceAAX_GUI::JuceAAX_GUI() = default;
 
 JuceAAX_GUI::~JuceAAX_GUI()
@@ -42,6 +63,7 @@ JuceAAX_GUI::~JuceAAX_GUI()
 AAX_Result JuceAAX_GUI::Uninitialize()
 {
     deleteContents();
+    tellHostTheWindowsChanges();
     return AAX_CEffectGUI::Uninitialize();
 }
 
@@ -96,6 +118,7 @@ void JuceAAX_GUI::CreateViewContainer()
 void JuceAAX_GUI::DeleteViewContainer()
 {
     deleteContents();
+    tellHostTheWindowsChanges();
 }
 
 void JuceAAX_GUI::deleteContents()
@@ -108,14 +131,28 @@ void JuceAAX_GUI::deleteContents()
     component.reset();
 }
 
+// Hosts ask for the size often, holding their lock on the instance: the answer
+// must not wait for the message thread, which may be busy with the editor.
+// Only the host's calls make or delete the component.
 AAX_Result JuceAAX_GUI::GetViewSize (AAX_Point* size) const
 {
-    const juce::MessageManagerLock lock;
-
     if (component == nullptr)
         return AAX_ERROR_NULL_OBJECT;
 
-    size->horz = static_cast<float> (component->getWidth());
-    size->vert = static_cast<float> (component->getHeight());
+    *size = component->getShownSize();
     return AAX_SUCCESS;
+}
+
+AAX_Result JuceAAX_GUI::TimerWakeup()
+{
+    tellHostTheWindowsChanges();
+    return AAX_CEffectGUI::TimerWakeup();
+}
+
+// The host's calls on the view happen on its main thread: the window's changes
+// go out there, the last ones at the latest as the window closes.
+void JuceAAX_GUI::tellHostTheWindowsChanges()
+{
+    if (auto* owner = dynamic_cast<JuceAAX_Processor*> (GetEffectParameters()))
+        owner->sendHeldBackChanges();
 }

@@ -73,6 +73,12 @@ JuceAAX_Processor::JuceAAX_Processor (std::unique_ptr<juce::AudioProcessor> proc
     listenToProcessor();
 }
 
+JuceAAX_HostNotifier JuceAAX_Processor::makeNotifier()
+{
+    return JuceAAX_HostNotifier (numParametersOf (*processor),
+                                 [this] (JuceAAX_HostNotifier::Call call, int index, float value) { tellHost (call, index, value); });
+}
+
 void JuceAAX_Processor::listenToProcessor()
 {
     AAX_CEffectParameters::GetNumberOfChunks (&juceChunkIndex);
@@ -84,6 +90,7 @@ JuceAAX_Processor::~JuceAAX_Processor()
     // With the message thread held, none of the processor's timers runs while it goes.
     const juce::MessageManagerLock lock;
     processor->removeListener (this);
+    notifier.stop();
 
     if (prepared)
         processor->releaseResources();
@@ -277,22 +284,57 @@ AAX_Result JuceAAX_Processor::UpdateParameterNormalizedValue (AAX_CParamID id, d
 }
 
 //==============================================================================
+// A change goes to the host through the notifier, on a host thread only; the
+// window's changes, made on JUCE's message thread, wait for the host's next
+// periodic call.
 void JuceAAX_Processor::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value)
 {
     if (restoringThread.load() == std::this_thread::get_id())
         return;
 
-    SetParameterNormalizedValue (idOf (index).c_str(), static_cast<double> (value));
+    notifier.setValue (index, value);
+    sendHeldBackUnlessOnMessageThread();
 }
 
 void JuceAAX_Processor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
 {
-    TouchParameter (idOf (index).c_str());
+    notifier.touch (index);
+    sendHeldBackUnlessOnMessageThread();
 }
 
 void JuceAAX_Processor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
 {
-    ReleaseParameter (idOf (index).c_str());
+    notifier.release (index);
+    sendHeldBackUnlessOnMessageThread();
+}
+
+void JuceAAX_Processor::sendHeldBackUnlessOnMessageThread()
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        notifier.sendHeldBack();
+}
+
+void JuceAAX_Processor::sendHeldBackChanges()
+{
+    notifier.sendHeldBack();
+}
+
+void JuceAAX_Processor::tellHost (JuceAAX_HostNotifier::Call call, int index, float value)
+{
+    const auto id = idOf (index);
+
+    switch (call)
+    {
+        case JuceAAX_HostNotifier::Call::touch:     TouchParameter (id.c_str()); break;
+        case JuceAAX_HostNotifier::Call::setValue:  SetParameterNormalizedValue (id.c_str(), static_cast<double> (value)); break;
+        case JuceAAX_HostNotifier::Call::release:   ReleaseParameter (id.c_str()); break;
+    }
+}
+
+AAX_Result JuceAAX_Processor::TimerWakeup()
+{
+    notifier.sendHeldBack();
+    return AAX_CEffectParameters::TimerWakeup();
 }
 
 //==============================================================================
@@ -411,15 +453,17 @@ AAX_Result JuceAAX_Processor::SetChunk (AAX_CTypeID id, const AAX_SPlugInChunk* 
     restoringThread = std::thread::id();
 
     // Only the values the state changed go to the host, so a state the
-    // processor refused leaves every parameter, and the host, alone.
+    // processor refused leaves every parameter, and the host, alone. Each goes
+    // in place of an older change of the window still held back.
     for (int i = 0; i < numParametersOf (*processor); ++i)
     {
-        const auto value = static_cast<double> (valueOf (*processor, i));
+        const auto value = valueOf (*processor, i);
 
-        if (! (value == processorBefore[static_cast<size_t> (i)]))
-            SetParameterNormalizedValue (idOf (i).c_str(), value);
+        if (! (static_cast<double> (value) == processorBefore[static_cast<size_t> (i)]))
+            notifier.setValue (i, value);
     }
 
+    notifier.sendHeldBack();
     return AAX_SUCCESS;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AAX_CEffectParameters.h"
+#include "JuceAAX_HostNotifier.h"
 #include "JuceAAX_SharedJuce.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -47,6 +48,12 @@ public:
     AAX_Result UpdateParameterNormalizedValue (AAX_CParamID id, double value, AAX_EUpdateSource source) override;
     /** Writes this object into the instance field and prepares for the prepared flag. */
     AAX_Result ResetFieldData (AAX_CFieldIndex fieldIndex, void* data, uint32_t size) const override;
+    /** The host's periodic call: tells it the changes made in the window since. */
+    AAX_Result TimerWakeup() override;
+
+    /** Tells the host the processor's changes that JUCE's message thread held
+        back. Call on a host thread, inside one of the host's calls. */
+    void sendHeldBackChanges();
 
     AAX_Result GetNumberOfChunks (int32_t* out) const override;
     AAX_Result GetChunkIDFromIndex (int32_t index, AAX_CTypeID* out) const override;
@@ -69,9 +76,16 @@ private:
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
+    /** Sends what is held back at once, unless this is JUCE's message thread,
+        which a host thread may be waiting for. */
+    void sendHeldBackUnlessOnMessageThread();
+    /** Tells the host one held-back change. */
+    void tellHost (JuceAAX_HostNotifier::Call call, int index, float value);
 
     /** Appends the state chunk and follows the processor's own changes. */
     void listenToProcessor();
+    /** A notifier for the processor's parameters that tells this object's host. */
+    JuceAAX_HostNotifier makeNotifier();
     AAX_Result preparePlugin();
     void addBypassParameter();
     void addProcessorParameters();
@@ -91,6 +105,10 @@ private:
     juce::MidiBuffer midiBuffer;
     double sampleRate = 44100.0;
     bool prepared = false;
+
+    // The processor's own changes (the window's, on JUCE's message thread) on
+    // their way to the host.
+    JuceAAX_HostNotifier notifier { makeNotifier() };
 
     // The thread restoring a 'juce' chunk: the processor's own notifications on
     // it are not forwarded, only the values that the state changed.

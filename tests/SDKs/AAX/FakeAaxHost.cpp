@@ -144,6 +144,11 @@ ACFRESULT FakeObject::answerQuery (const acfIID& iid, void* face, void** out)
     return ACF_E_NOINTERFACE;
 }
 
+HostCallback FakeObject::enterUnrecorded (const char* operation) const
+{
+    return servedInstance != nullptr ? servedInstance->callback (objectName + "." + operation) : HostCallback();
+}
+
 uint32_t FakeObject::addRef()
 {
     return static_cast<uint32_t> (++handedOut - released.load());
@@ -227,10 +232,7 @@ template <class... Arguments>
 AAX_Result FakeComponentDescriptor::describe (const char* operation, const Arguments&... arguments)
 {
     record (operation, arguments...);
-    std::string text = std::string (operation) + "(";
-    std::string separator;
-    ((text += separator + describeArgument (host, arguments), separator = ", "), ...);
-    calls.push_back (text + ")");
+    calls.push_back (describeCall (host, operation, arguments...));
     return answer;
 }
 
@@ -493,68 +495,68 @@ void* FakeRoot::interfaceFor (const acfIID& iid)
 //==============================================================================
 AAX_Result FakeController::GetEffectID (AAX_IString* outEffectID) const
 {
-    record ("GetEffectID", outEffectID);
+    const auto call = enter ("GetEffectID", outEffectID);
     outEffectID->Set ("com.velora.ModulixQR7150");
     return answer;
 }
 
 AAX_Result FakeController::GetSampleRate (float* outSampleRate) const
 {
-    record ("GetSampleRate", outSampleRate);
+    const auto call = enter ("GetSampleRate", outSampleRate);
     *outSampleRate = sampleRate;
     return answer;
 }
 
 AAX_Result FakeController::GetInputStemFormat (AAX_EStemFormat* outFormat) const
 {
-    record ("GetInputStemFormat", outFormat);
+    const auto call = enter ("GetInputStemFormat", outFormat);
     *outFormat = inputStem;
     return answer;
 }
 
 AAX_Result FakeController::GetOutputStemFormat (AAX_EStemFormat* outFormat) const
 {
-    record ("GetOutputStemFormat", outFormat);
+    const auto call = enter ("GetOutputStemFormat", outFormat);
     *outFormat = outputStem;
     return answer;
 }
 
 AAX_Result FakeController::GetSignalLatency (int32_t* outSamples) const
 {
-    record ("GetSignalLatency", outSamples);
+    const auto call = enter ("GetSignalLatency", outSamples);
     *outSamples = 0;
     return answer;
 }
 
 AAX_Result FakeController::GetCycleCount (AAX_EProperty which, int32_t* outCycles) const
 {
-    record ("GetCycleCount", which, outCycles);
+    const auto call = enter ("GetCycleCount", which, outCycles);
     *outCycles = 0;
     return answer;
 }
 
 AAX_Result FakeController::GetTODLocation (int64_t* outLocation) const
 {
-    record ("GetTODLocation", outLocation);
+    const auto call = enter ("GetTODLocation", outLocation);
     *outLocation = 0;
     return answer;
 }
 
 AAX_Result FakeController::SetSignalLatency (int32_t samples)
 {
-    record ("SetSignalLatency", samples);
+    const auto call = enter ("SetSignalLatency", samples);
     return answer;
 }
 
 AAX_Result FakeController::SetCycleCount (AAX_EProperty* which, int32_t* cycles, int32_t count)
 {
-    record ("SetCycleCount", which, cycles, count);
+    const auto call = enter ("SetCycleCount", which, cycles, count);
     return answer;
 }
 
 AAX_Result FakeController::PostPacket (int32_t fieldIndex, const void* payload, uint32_t size)
 {
-    record ("PostPacket", fieldIndex, payload, size);
+    const auto call = enter ("PostPacket", fieldIndex, payload, size);
     const auto* bytes = static_cast<const uint8_t*> (payload);
     packets.push_back ({ fieldIndex, std::vector<uint8_t> (bytes, bytes + size) });
     return answer;
@@ -562,84 +564,84 @@ AAX_Result FakeController::PostPacket (int32_t fieldIndex, const void* payload, 
 
 AAX_Result FakeController::GetCurrentMeterValue (uint32_t meterID, float* outValue) const
 {
-    record ("GetCurrentMeterValue", meterID, outValue);
+    const auto call = enter ("GetCurrentMeterValue", meterID, outValue);
     return answer;
 }
 
 AAX_Result FakeController::GetMeterPeakValue (uint32_t meterID, float* outValue) const
 {
-    record ("GetMeterPeakValue", meterID, outValue);
+    const auto call = enter ("GetMeterPeakValue", meterID, outValue);
     return answer;
 }
 
 AAX_Result FakeController::ClearMeterPeakValue (uint32_t meterID) const
 {
-    record ("ClearMeterPeakValue", meterID);
+    const auto call = enter ("ClearMeterPeakValue", meterID);
     return answer;
 }
 
 AAX_Result FakeController::GetMeterClipped (uint32_t meterID, AAX_CBoolean* outClipped) const
 {
-    record ("GetMeterClipped", meterID, outClipped);
+    const auto call = enter ("GetMeterClipped", meterID, outClipped);
     return answer;
 }
 
 AAX_Result FakeController::ClearMeterClipped (uint32_t meterID) const
 {
-    record ("ClearMeterClipped", meterID);
+    const auto call = enter ("ClearMeterClipped", meterID);
     return answer;
 }
 
 AAX_Result FakeController::GetMeterCount (uint32_t* outCount) const
 {
-    record ("GetMeterCount", outCount);
+    const auto call = enter ("GetMeterCount", outCount);
     *outCount = 0;
     return answer;
 }
 
 AAX_Result FakeController::GetNextMIDIPacket (int32_t* outPort, AAX_CMidiPacket* outPacket)
 {
-    record ("GetNextMIDIPacket", outPort, outPacket);
+    const auto call = enter ("GetNextMIDIPacket", outPort, outPacket);
     return answer;
 }
 
 AAX_Result FakeController::SendNotification (AAX_CTypeID type, const void* data, uint32_t size)
 {
-    record ("SendNotification", type, data, size);
+    const auto call = enter ("SendNotification", type, data, size);
     return answer;
 }
 
 AAX_Result FakeController::GetHybridSignalLatency (int32_t* outSamples) const
 {
-    record ("GetHybridSignalLatency", outSamples);
+    const auto call = enter ("GetHybridSignalLatency", outSamples);
     *outSamples = 0;
     return answer;
 }
 
 AAX_Result FakeController::GetCurrentAutomationTimestamp (int64_t* outTimestamp) const
 {
-    record ("GetCurrentAutomationTimestamp", outTimestamp);
+    const auto call = enter ("GetCurrentAutomationTimestamp", outTimestamp);
     *outTimestamp = 1234;
     return answer;
 }
 
 AAX_Result FakeController::GetHostName (AAX_IString* outName) const
 {
-    record ("GetHostName", outName);
+    const auto call = enter ("GetHostName", outName);
     outName->Set (hostName.c_str());
     return answer;
 }
 
 AAX_Result FakeController::GetPlugInTargetPlatform (AAX_CTargetPlatform* outPlatform) const
 {
-    record ("GetPlugInTargetPlatform", outPlatform);
+    const auto call = enter ("GetPlugInTargetPlatform", outPlatform);
     *outPlatform = 0;
     return answer;
 }
 
 AAX_Result FakeController::GetIsAudioSuite (AAX_CBoolean* outIsAudioSuite) const
 {
-    record ("GetIsAudioSuite", outIsAudioSuite);
+    const auto call = enter ("GetIsAudioSuite", outIsAudioSuite);
     *outIsAudioSuite = 0;
     return answer;
 }
@@ -653,21 +655,21 @@ void* FakeController::interfaceFor (const acfIID& iid)
 //==============================================================================
 AAX_Result FakeAutomationDelegate::RegisterParameter (AAX_CParamID id)
 {
-    record ("RegisterParameter", id);
+    const auto call = enter ("RegisterParameter", id);
     registered.insert (id);
     return answer;
 }
 
 AAX_Result FakeAutomationDelegate::UnregisterParameter (AAX_CParamID id)
 {
-    record ("UnregisterParameter", id);
+    const auto call = enter ("UnregisterParameter", id);
     registered.erase (id);
     return answer;
 }
 
 AAX_Result FakeAutomationDelegate::PostSetValueRequest (AAX_CParamID id, double normalized) const
 {
-    record ("PostSetValueRequest", id, normalized);
+    const auto call = enter ("PostSetValueRequest", id, normalized);
     const std::lock_guard<std::mutex> guard (queueLock);
     queuedRequests.emplace_back (id, normalized);
     return answer;
@@ -696,25 +698,25 @@ size_t FakeAutomationDelegate::pendingRequests() const
 
 AAX_Result FakeAutomationDelegate::PostCurrentValue (AAX_CParamID id, double normalized) const
 {
-    record ("PostCurrentValue", id, normalized);
+    const auto call = enter ("PostCurrentValue", id, normalized);
     return answer;
 }
 
 AAX_Result FakeAutomationDelegate::PostTouchRequest (AAX_CParamID id)
 {
-    record ("PostTouchRequest", id);
+    const auto call = enter ("PostTouchRequest", id);
     return answer;
 }
 
 AAX_Result FakeAutomationDelegate::PostReleaseRequest (AAX_CParamID id)
 {
-    record ("PostReleaseRequest", id);
+    const auto call = enter ("PostReleaseRequest", id);
     return answer;
 }
 
 AAX_Result FakeAutomationDelegate::GetTouchState (AAX_CParamID id, AAX_CBoolean* outTouched)
 {
-    record ("GetTouchState", id, outTouched);
+    const auto call = enter ("GetTouchState", id, outTouched);
     *outTouched = 0;
     return answer;
 }
@@ -728,14 +730,14 @@ void* FakeAutomationDelegate::interfaceFor (const acfIID& iid)
 //==============================================================================
 AAX_Result FakeTransport::GetCurrentTempo (double* outTempo) const
 {
-    record ("GetCurrentTempo", outTempo);
+    const auto call = enter ("GetCurrentTempo", outTempo);
     *outTempo = tempo;
     return answer;
 }
 
 AAX_Result FakeTransport::GetCurrentMeter (int32_t* outNumerator, int32_t* outDenominator) const
 {
-    record ("GetCurrentMeter", outNumerator, outDenominator);
+    const auto call = enter ("GetCurrentMeter", outNumerator, outDenominator);
     *outNumerator = 4;
     *outDenominator = 4;
     return answer;
@@ -743,14 +745,14 @@ AAX_Result FakeTransport::GetCurrentMeter (int32_t* outNumerator, int32_t* outDe
 
 AAX_Result FakeTransport::IsTransportPlaying (bool* outPlaying) const
 {
-    record ("IsTransportPlaying", outPlaying);
+    const auto call = enter ("IsTransportPlaying", outPlaying);
     *outPlaying = false;
     return answer;
 }
 
 AAX_Result FakeTransport::GetCurrentTickPosition (int64_t* outTicks) const
 {
-    record ("GetCurrentTickPosition", outTicks);
+    const auto call = enter ("GetCurrentTickPosition", outTicks);
     *outTicks = 0;
     return answer;
 }
@@ -758,62 +760,62 @@ AAX_Result FakeTransport::GetCurrentTickPosition (int64_t* outTicks) const
 AAX_Result FakeTransport::GetCurrentLoopPosition (bool* outLooping, int64_t* outLoopStartTick,
                                                   int64_t* outLoopEndTick) const
 {
-    record ("GetCurrentLoopPosition", outLooping, outLoopStartTick, outLoopEndTick);
+    const auto call = enter ("GetCurrentLoopPosition", outLooping, outLoopStartTick, outLoopEndTick);
     return answer;
 }
 
 AAX_Result FakeTransport::GetCurrentNativeSampleLocation (int64_t* outSample) const
 {
-    record ("GetCurrentNativeSampleLocation", outSample);
+    const auto call = enter ("GetCurrentNativeSampleLocation", outSample);
     return answer;
 }
 
 AAX_Result FakeTransport::GetCustomTickPosition (int64_t* outTicks, int64_t sampleLocation) const
 {
-    record ("GetCustomTickPosition", outTicks, sampleLocation);
+    const auto call = enter ("GetCustomTickPosition", outTicks, sampleLocation);
     return answer;
 }
 
 AAX_Result FakeTransport::GetBarBeatPosition (int32_t* outBars, int32_t* outBeats, int64_t* outDisplayTicks,
                                               int64_t sampleLocation) const
 {
-    record ("GetBarBeatPosition", outBars, outBeats, outDisplayTicks, sampleLocation);
+    const auto call = enter ("GetBarBeatPosition", outBars, outBeats, outDisplayTicks, sampleLocation);
     return answer;
 }
 
 AAX_Result FakeTransport::GetTicksPerQuarter (uint32_t* outTicks) const
 {
-    record ("GetTicksPerQuarter", outTicks);
+    const auto call = enter ("GetTicksPerQuarter", outTicks);
     return answer;
 }
 
 AAX_Result FakeTransport::GetCurrentTicksPerBeat (uint32_t* outTicks) const
 {
-    record ("GetCurrentTicksPerBeat", outTicks);
+    const auto call = enter ("GetCurrentTicksPerBeat", outTicks);
     return answer;
 }
 
 AAX_Result FakeTransport::GetTimelineSelectionStartPosition (int64_t* outSample) const
 {
-    record ("GetTimelineSelectionStartPosition", outSample);
+    const auto call = enter ("GetTimelineSelectionStartPosition", outSample);
     return answer;
 }
 
 AAX_Result FakeTransport::GetTimeCodeInfo (AAX_EFrameRate* outRate, int32_t* outOffset) const
 {
-    record ("GetTimeCodeInfo", outRate, outOffset);
+    const auto call = enter ("GetTimeCodeInfo", outRate, outOffset);
     return answer;
 }
 
 AAX_Result FakeTransport::GetFeetFramesInfo (AAX_EFeetFramesRate* outRate, int64_t* outOffset) const
 {
-    record ("GetFeetFramesInfo", outRate, outOffset);
+    const auto call = enter ("GetFeetFramesInfo", outRate, outOffset);
     return answer;
 }
 
 AAX_Result FakeTransport::IsMetronomeEnabled (int32_t* outEnabled) const
 {
-    record ("IsMetronomeEnabled", outEnabled);
+    const auto call = enter ("IsMetronomeEnabled", outEnabled);
     return answer;
 }
 
@@ -826,66 +828,66 @@ void* FakeTransport::interfaceFor (const acfIID& iid)
 //==============================================================================
 int32_t FakeViewContainer::GetType()
 {
-    record ("GetType");
+    const auto call = enter ("GetType");
     return type;
 }
 
 void* FakeViewContainer::GetPtr()
 {
-    record ("GetPtr");
+    const auto call = enter ("GetPtr");
     return nativeView;
 }
 
 AAX_Result FakeViewContainer::GetModifiers (uint32_t* outModifiers)
 {
-    record ("GetModifiers", outModifiers);
+    const auto call = enter ("GetModifiers", outModifiers);
     *outModifiers = 0;
     return answer;
 }
 
 AAX_Result FakeViewContainer::SetViewSize (AAX_Point& size)
 {
-    record ("SetViewSize", size.horz, size.vert);
+    const auto call = enter ("SetViewSize", size.horz, size.vert);
     viewSize = size;
     return answer;
 }
 
 AAX_Result FakeViewContainer::HandleParameterMouseDown (AAX_CParamID id, uint32_t modifiers)
 {
-    record ("HandleParameterMouseDown", id, modifiers);
+    const auto call = enter ("HandleParameterMouseDown", id, modifiers);
     return answer;
 }
 
 AAX_Result FakeViewContainer::HandleParameterMouseDrag (AAX_CParamID id, uint32_t modifiers)
 {
-    record ("HandleParameterMouseDrag", id, modifiers);
+    const auto call = enter ("HandleParameterMouseDrag", id, modifiers);
     return answer;
 }
 
 AAX_Result FakeViewContainer::HandleParameterMouseUp (AAX_CParamID id, uint32_t modifiers)
 {
-    record ("HandleParameterMouseUp", id, modifiers);
+    const auto call = enter ("HandleParameterMouseUp", id, modifiers);
     return answer;
 }
 
 AAX_Result FakeViewContainer::HandleMultipleParametersMouseDown (const AAX_CParamID* ids, uint32_t count,
                                                                  uint32_t modifiers)
 {
-    record ("HandleMultipleParametersMouseDown", ids, count, modifiers);
+    const auto call = enter ("HandleMultipleParametersMouseDown", ids, count, modifiers);
     return answer;
 }
 
 AAX_Result FakeViewContainer::HandleMultipleParametersMouseDrag (const AAX_CParamID* ids, uint32_t count,
                                                                  uint32_t modifiers)
 {
-    record ("HandleMultipleParametersMouseDrag", ids, count, modifiers);
+    const auto call = enter ("HandleMultipleParametersMouseDrag", ids, count, modifiers);
     return answer;
 }
 
 AAX_Result FakeViewContainer::HandleMultipleParametersMouseUp (const AAX_CParamID* ids, uint32_t count,
                                                                uint32_t modifiers)
 {
-    record ("HandleMultipleParametersMouseUp", ids, count, modifiers);
+    const auto call = enter ("HandleMultipleParametersMouseUp", ids, count, modifiers);
     return answer;
 }
 
@@ -902,6 +904,41 @@ FakeInstanceHost::FakeInstanceHost (FakeHost& owner, std::string name)
       automation (owner.make<FakeAutomationDelegate> ("automation")),
       transport (owner.make<FakeTransport> ("transport"))
 {
+    for (FakeObject* served : { static_cast<FakeObject*> (this), static_cast<FakeObject*> (&controller),
+                                static_cast<FakeObject*> (&automation), static_cast<FakeObject*> (&transport) })
+        served->servedInstance = this;
+}
+
+FakeInstanceHost::Inside::Inside (FakeInstanceHost& instanceHost) : instance (instanceHost)
+{
+    const std::lock_guard<std::mutex> guard (instance.callsLock);
+    ++instance.threadsInside[std::this_thread::get_id()];
+}
+
+FakeInstanceHost::Inside::~Inside()
+{
+    const std::lock_guard<std::mutex> guard (instance.callsLock);
+    const auto found = instance.threadsInside.find (std::this_thread::get_id());
+
+    if (--found->second == 0)
+        instance.threadsInside.erase (found);
+}
+
+HostCallback FakeInstanceHost::callback (const std::string& text)
+{
+    auto call = locksEachCall ? HostCallback (lock) : HostCallback();
+    const std::lock_guard<std::mutex> guard (callsLock);
+
+    if (threadsInside.count (std::this_thread::get_id()) == 0)
+        outsideCallbacks.push_back (text);
+
+    return call;
+}
+
+std::vector<std::string> FakeInstanceHost::callbacksFromOutside() const
+{
+    const std::lock_guard<std::mutex> guard (callsLock);
+    return outsideCallbacks;
 }
 
 ACFRESULT FakeInstanceHost::query (const acfIID& iid, void** out)
@@ -942,19 +979,22 @@ ACFRESULT FakeInstanceHost::query (const acfIID& iid, void** out)
 
 int FakeInstanceHost::pump()
 {
-    void* parameters = nullptr;
-
-    if (effectParameters == nullptr || effectParameters->QueryInterface (IID_IAAXEffectParametersV1, &parameters) != ACF_OK)
-        return 0;
-
-    auto* target = static_cast<AAX_IACFEffectParameters*> (parameters);
-    const auto answered = automation.pump ([target] (const std::string& id, double normalized)
+    return callIn ([this]
     {
-        target->UpdateParameterNormalizedValue (id.c_str(), normalized, AAX_eUpdateSource_Unspecified);
-    });
+        void* parameters = nullptr;
 
-    target->Release();
-    return answered;
+        if (effectParameters == nullptr || effectParameters->QueryInterface (IID_IAAXEffectParametersV1, &parameters) != ACF_OK)
+            return 0;
+
+        auto* target = static_cast<AAX_IACFEffectParameters*> (parameters);
+        const auto answered = automation.pump ([target] (const std::string& id, double normalized)
+        {
+            target->UpdateParameterNormalizedValue (id.c_str(), normalized, AAX_eUpdateSource_Unspecified);
+        });
+
+        target->Release();
+        return answered;
+    });
 }
 
 void* FakeInstanceHost::interfaceFor (const acfIID& iid)
@@ -975,9 +1015,11 @@ FakeInstanceHost& FakeHost::newInstanceHost()
     return make<FakeInstanceHost> ("instance");
 }
 
-FakeViewContainer& FakeHost::newViewContainer()
+FakeViewContainer& FakeHost::newViewContainer (FakeInstanceHost* served)
 {
-    return make<FakeViewContainer> ("view");
+    auto& container = make<FakeViewContainer> ("view");
+    container.servedInstance = served;
+    return container;
 }
 
 FakeHostServices& FakeHost::hostServices()

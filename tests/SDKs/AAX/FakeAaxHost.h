@@ -4,7 +4,9 @@
 // host answers the controller, automation delegate and transport. Every call
 // is recorded, any interface or class can be refused, and every object counts
 // the references it hands out and gets back, so a test can end by checking
-// that nothing is left outstanding and nothing was released twice.
+// that nothing is left outstanding and nothing was released twice. An instance
+// host may also lock, as many hosts do: one lock per instance, held around
+// every call into the plug-in and every callback from it.
 #pragma once
 
 #include "AAX.h"
@@ -17,6 +19,7 @@
 #include "AAX_IACFPropertyMap.h"
 #include "AAX_IACFTransport.h"
 #include "AAX_IACFViewContainer.h"
+#include "AAX_IString.h"
 #include "AAX_UIDs.h"
 
 #include <atomic>
@@ -26,11 +29,13 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 class FakeHost;
+class FakeInstanceHost;
 
 /** How the host answers a request for an interface that it withholds: with the
     proper "no interface" and a null pointer, or in one of the two ways a
@@ -45,6 +50,33 @@ enum class Withholding
 
 /** The name of a known identifier ("IID_IAAXControllerV2"), or its digits. */
 std::string identifierName (const acfUID& id);
+
+/** A string of the host's own, which it hands the plug-in to fill. */
+class HostString final : public AAX_IString
+{
+public:
+    uint32_t Length() const override  { return static_cast<uint32_t> (text.size()); }
+    uint32_t MaxLength() const override  { return 255; }
+    const char* Get() const override  { return text.c_str(); }
+    void Set (const char* newText) override  { text = newText != nullptr ? newText : ""; }
+    AAX_IString& operator= (const AAX_IString& other) override  { Set (other.Get()); return *this; }
+    AAX_IString& operator= (const char* newText) override  { Set (newText); return *this; }
+
+private:
+    std::string text;
+};
+
+/** A callback from the plug-in while it runs: holds the lock of the instance
+    host it reaches, when that host locks. */
+class HostCallback
+{
+public:
+    HostCallback() = default;
+    explicit HostCallback (std::recursive_mutex& instanceLock) : held (instanceLock) {}
+
+private:
+    std::unique_lock<std::recursive_mutex> held;
+};
 
 //==============================================================================
 /** Reference bookkeeping and call recording shared by every fake. */
@@ -69,6 +101,10 @@ public:
     /** The object's own IACFUnknown. */
     virtual IACFUnknown* unknown() = 0;
 
+    /** The instance host this fake belongs to, whose lock and calls every
+        callback to it takes part in; null for the host's shared objects. */
+    FakeInstanceHost* servedInstance = nullptr;
+
     /** Answers iid with a pointer and a reference, unless the host withholds it. */
     virtual ACFRESULT query (const acfIID& iid, void** out);
     /** Answers with face (null: no such interface) as the host's withholding of iid says. */
@@ -83,6 +119,14 @@ protected:
     /** Records "name.operation(arguments)" in the host's log. */
     template <class... Arguments>
     void record (const char* operation, const Arguments&... arguments) const;
+
+    /** Records a callback as record does and returns it in progress: keep it
+        for the callback's run. */
+    template <class... Arguments>
+    HostCallback enter (const char* operation, const Arguments&... arguments) const;
+
+    /** A callback in progress that is not recorded (reference counting). */
+    HostCallback enterUnrecorded (const char* operation) const;
 
     FakeHost& host;
 
@@ -100,9 +144,24 @@ class Fake : public Interface, public FakeObject
 public:
     using FakeObject::FakeObject;
 
-    ACFRESULT QueryInterface (const acfIID& iid, void** out) override  { return query (iid, out); }
-    uint32_t AddRef() override  { return addRef(); }
-    uint32_t Release() override  { return release(); }
+    ACFRESULT QueryInterface (const acfIID& iid, void** out) override
+    {
+        const auto call = enterUnrecorded ("QueryInterface");
+        return query (iid, out);
+    }
+
+    uint32_t AddRef() override
+    {
+        const auto call = enterUnrecorded ("AddRef");
+        return addRef();
+    }
+
+    uint32_t Release() override
+    {
+        const auto call = enterUnrecorded ("Release");
+        return release();
+    }
+
     IACFUnknown* unknown() override  { return this; }
 };
 
@@ -388,7 +447,11 @@ protected:
 /** The host object of one effect instance: answers the controller, automation
     delegate and transport versions with its own fakes, and the effect
     parameters interfaces with the instance's effect parameters object, when
-    one is set. */
+    one is set.
+
+    It notes which threads are inside its calls into the plug-in (made through
+    callIn) and every callback that came on another thread; a locking one also
+    holds its lock around those calls and every callback. */
 class FakeInstanceHost final : public Fake<IACFUnknown>
 {
 public:
@@ -400,14 +463,49 @@ public:
     /** The plug-in's effect parameters object, not counted here. */
     IACFUnknown* effectParameters = nullptr;
 
+    /** Whether the host takes this instance's lock around every call into the
+        plug-in and every callback from it. Set before the instance is used. */
+    bool locksEachCall = false;
+
+    /** Makes a call into the plug-in, with the instance's lock held when the
+        host locks; callbacks on this thread meanwhile come from inside it. */
+    template <class Call>
+    decltype (auto) callIn (Call&& call);
+
+    /** Starts a callback to one of the instance's fakes (text says which). */
+    HostCallback callback (const std::string& text);
+
+    /** The callbacks that came on a thread outside every call into this instance. */
+    std::vector<std::string> callbacksFromOutside() const;
+
     /** Answers the queued set-value requests through the effect parameters'
-        UpdateParameterNormalizedValue; returns how many. */
+        UpdateParameterNormalizedValue, each a call into the plug-in; returns how many. */
     int pump();
 
     ACFRESULT query (const acfIID& iid, void** out) override;
 
 protected:
     void* interfaceFor (const acfIID& iid) override;
+
+private:
+    /** Counts the calling thread inside a call for as long as it lives. */
+    class Inside
+    {
+    public:
+        explicit Inside (FakeInstanceHost& instanceHost);
+        ~Inside();
+
+        Inside (const Inside&) = delete;
+        Inside& operator= (const Inside&) = delete;
+
+    private:
+        FakeInstanceHost& instance;
+    };
+
+    std::recursive_mutex lock;
+    mutable std::mutex callsLock;
+    std::map<std::thread::id, int> threadsInside;    // under callsLock
+    std::vector<std::string> outsideCallbacks;        // under callsLock
 };
 
 //==============================================================================
@@ -427,8 +525,9 @@ public:
 
     /** A new instance host, handed to the effect parameters' and GUI's Initialize. */
     FakeInstanceHost& newInstanceHost();
-    /** A new view container, handed to the GUI's SetViewContainer. */
-    FakeViewContainer& newViewContainer();
+    /** A new view container, handed to the GUI's SetViewContainer; of the
+        instance host served, when one is given. */
+    FakeViewContainer& newViewContainer (FakeInstanceHost* served = nullptr);
 
     /** Every query for iid, and every creation asking for it, fails from now on. */
     void refuse (const acfIID& iid);
@@ -505,13 +604,41 @@ std::string describeArgument (const FakeHost& host, const T& value)
         return std::to_string (static_cast<unsigned long long> (value));
 }
 
+/** "operation(arguments)", the arguments described as the log shows them. */
+template <class... Arguments>
+std::string describeCall (const FakeHost& host, const char* operation, const Arguments&... arguments)
+{
+    std::string text = std::string (operation) + "(";
+    std::string separator;
+    ((text += separator + describeArgument (host, arguments), separator = ", "), ...);
+    return text + ")";
+}
+
 template <class... Arguments>
 void FakeObject::record (const char* operation, const Arguments&... arguments) const
 {
-    std::string text = objectName + "." + operation + "(";
-    std::string separator;
-    ((text += separator + describeArgument (host, arguments), separator = ", "), ...);
-    host.record (text + ")");
+    host.record (objectName + "." + describeCall (host, operation, arguments...));
+}
+
+template <class... Arguments>
+HostCallback FakeObject::enter (const char* operation, const Arguments&... arguments) const
+{
+    const auto text = objectName + "." + describeCall (host, operation, arguments...);
+    auto call = servedInstance != nullptr ? servedInstance->callback (text) : HostCallback();
+    host.record (text);
+    return call;
+}
+
+template <class Call>
+decltype (auto) FakeInstanceHost::callIn (Call&& call)
+{
+    std::unique_lock<std::recursive_mutex> held (lock, std::defer_lock);
+
+    if (locksEachCall)
+        held.lock();
+
+    const Inside inside (*this);
+    return call();
 }
 
 template <class T>

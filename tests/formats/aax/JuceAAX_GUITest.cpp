@@ -6,8 +6,23 @@
 #include "ModulixQR7150AudioProcessorEditor.h"
 #include "XWindowTree.h"
 
+#include <chrono>
+#include <functional>
+#include <future>
+
 namespace
 {
+/** A bound for waits that only a hang reaches. */
+constexpr auto patience = std::chrono::seconds (20);
+
+/** A control's change, as the editor sends it. */
+void sendAsTheEditorDoes (juce::AudioProcessor& processor, int index, float value)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    processor.setParameterNotifyingHost (index, value);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
 /** A processor that offers no editor (the plug-in's own has one). */
 class ProcessorWithoutEditor final : public ModulixQR7150AudioProcessor
 {
@@ -196,4 +211,75 @@ TEST_F (JuceAaxGUITest, ASecondGUIObjectOnTheSameInstanceLeavesTheEditorToTheFir
     EXPECT_EQ (viewSize (AAX_SUCCESS).horz, 325.0f);
     close();
     EXPECT_EQ (plugin.processor().getActiveEditor(), nullptr);
+}
+
+/** A call the host makes on the view, on its main thread. */
+struct ViewCall
+{
+    const char* name;
+    std::function<void (JuceAAX_GUI&)> make;
+};
+
+void PrintTo (const ViewCall& call, std::ostream* out)
+{
+    *out << call.name;
+}
+
+const ViewCall viewCalls[] {
+    { "TimerWakeup", [] (JuceAAX_GUI& view) { view.TimerWakeup(); } },
+    { "ClearingTheContainer", [] (JuceAAX_GUI& view) { view.SetViewContainer (nullptr); } },
+    { "Uninitialize", [] (JuceAAX_GUI& view) { view.Uninitialize(); } },
+};
+
+class JuceAaxGUIViewCalls : public JuceAaxGUITest,
+                            public ::testing::WithParamInterface<ViewCall>
+{
+};
+
+TEST_P (JuceAaxGUIViewCalls, TellTheHostTheWindowsChanges)
+{
+    AaxInstance plugin (host, true);
+    open (plugin);
+
+    // A click in the window, on JUCE's message thread: the host hears it from
+    // its own main thread, at its next call on the view, the last one as the
+    // window closes.
+    ASSERT_TRUE (runOnMessageThread ([&] { sendAsTheEditorDoes (plugin.processor(), 4, 0.75f); }));
+    EXPECT_EQ (plugin.instance.automation.pendingRequests(), 0u);
+
+    GetParam().make (*gui);
+    EXPECT_EQ (plugin.instance.pump(), 1);
+    EXPECT_EQ (plugin.text ("4"), "0.750");
+    close();
+}
+
+INSTANTIATE_TEST_SUITE_P (Calls, JuceAaxGUIViewCalls, ::testing::ValuesIn (viewCalls),
+                          [] (const auto& test) { return std::string (test.param.name); });
+
+TEST_F (JuceAaxGUITest, TheViewSizeIsAnsweredWhileTheMessageThreadIsBusy)
+{
+    AaxInstance plugin (host, true);
+    open (plugin);
+
+    // The message thread stays busy (a long paint, a scan of the preset
+    // folder) until the host has its answer, or a hang guard's time is up.
+    std::promise<void> started, answered;
+    auto released = answered.get_future().share();
+    juce::MessageManager::callAsync ([&started, released] {
+        started.set_value();
+        released.wait_for (patience);
+    });
+    started.get_future().wait();
+
+    auto size = std::async (std::launch::async, [this] {
+        AAX_Point answer;
+        gui->GetViewSize (&answer);
+        return answer;
+    });
+    const bool answeredWhileBusy = size.wait_for (patience) == std::future_status::ready;
+    answered.set_value();
+
+    EXPECT_TRUE (answeredWhileBusy) << "the host's call waited for the message thread";
+    EXPECT_EQ (size.get().horz, 325.0f);
+    close();
 }

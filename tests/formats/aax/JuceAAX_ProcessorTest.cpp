@@ -215,6 +215,45 @@ TEST_F (JuceAaxProcessorTest, EditorChangesAskTheHostAndKeepTheProcessorsValue)
     EXPECT_EQ (plugin.text ("5"), "0.900");
 }
 
+/** With the host's automation delegate (true) or without. */
+class JuceAaxWindowChanges : public JuceAaxProcessorTest,
+                             public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P (JuceAaxWindowChanges, ReachTheParametersAndTheHostOnlyAtItsNextCall)
+{
+    // A change made on JUCE's message thread (a click in the window) neither
+    // calls the host, which may be waiting for that thread, nor touches the
+    // parameters the host's threads read: the host's next timer call carries it.
+    const bool withAutomation = GetParam();
+    AaxInstance plugin (host, withAutomation);
+    host.clearCalls();
+
+    ASSERT_TRUE (runOnMessageThread ([&] { changeAsTheEditorDoes (plugin.processor(), 5, 0.9f); }));
+    EXPECT_EQ (plugin.processor().currentValues[5].load(), 0.9f) << "the window's value plays at once";
+    EXPECT_EQ (posts(), std::vector<std::string> {});
+    EXPECT_EQ (plugin.text ("5"), "0.500");
+
+    // The editor's gesture around the parameter's own touch, request and release.
+    plugin.effect->TimerWakeup();
+    const std::vector<std::string> told { "automation1.PostTouchRequest(5)", "automation1.PostTouchRequest(5)",
+                                          "automation1.PostSetValueRequest(5, " + describeNumber (static_cast<double> (0.9f)) + ")",
+                                          "automation1.PostReleaseRequest(5)", "automation1.PostReleaseRequest(5)" };
+    EXPECT_EQ (posts(), withAutomation ? told : std::vector<std::string> {});
+
+    plugin.instance.pump();
+    EXPECT_EQ (plugin.text ("5"), "0.900");
+    EXPECT_EQ (plugin.processor().currentValues[5].load(), 0.9f);
+
+    host.clearCalls();
+    plugin.effect->TimerWakeup();
+    EXPECT_EQ (posts(), std::vector<std::string> {}) << "told once";
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts, JuceAaxWindowChanges, ::testing::Bool(),
+                          [] (const auto& test) { return test.param ? "WithAutomation" : "WithoutAutomation"; });
+
 TEST_F (JuceAaxProcessorTest, TheBypassIsPostedOncePerChangeAndReachesTheAudio)
 {
     AaxInstance plugin (host, true);
@@ -370,6 +409,27 @@ TEST_F (JuceAaxProcessorTest, TheStateChunkCarriesTheBankIntoASecondInstance)
     first.processor().getStateInformation (firstState);
     second.processor().getStateInformation (secondState);
     EXPECT_EQ (firstState, secondState);
+}
+
+TEST_F (JuceAaxProcessorTest, ARestoredStateGoesToTheHostInPlaceOfAnOlderWindowChange)
+{
+    AaxInstance saved (host, true);
+    saved.effect->UpdateParameterNormalizedValue ("1", 1.0, AAX_eUpdateSource_Unspecified);
+    const auto state = saved.chunk (JuceAAX_Processor::juceChunkID);
+
+    // A click chose Type 2; before the host's next timer call it restores a
+    // state with Type 3, which is what plays and what the host must keep.
+    AaxInstance plugin (host, true);
+    ASSERT_TRUE (runOnMessageThread ([&] { changeAsTheEditorDoes (plugin.processor(), 1, 0.5f); }));
+    EXPECT_EQ (plugin.restore (state), AAX_SUCCESS);
+    plugin.effect->TimerWakeup();
+
+    while (plugin.instance.pump() > 0)
+    {
+    }
+
+    EXPECT_EQ (plugin.processor().currentValues[1].load(), 1.0f);
+    EXPECT_EQ (plugin.text ("1"), "1.000");
 }
 
 TEST_F (JuceAaxProcessorTest, ARefusedStateChunkLeavesEveryParameter)

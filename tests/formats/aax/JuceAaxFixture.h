@@ -9,10 +9,23 @@
 #include "JuceAAX_Processor.h"
 #include "ModulixQR7150AudioProcessor.h"
 
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
+
+/** Runs call on JUCE's message thread, which the glue runs itself (as it runs a
+    click in the window), and waits for it; false when it never ran (a hang guard). */
+inline bool runOnMessageThread (std::function<void()> call)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    auto ran = done->get_future();
+    juce::MessageManager::callAsync ([call = std::move (call), done] { call(); done->set_value(); });
+    return ran.wait_for (std::chrono::seconds (20)) == std::future_status::ready;
+}
 
 /** One plug-in instance on its own instance host of the fixture's fake host. */
 class AaxInstance
