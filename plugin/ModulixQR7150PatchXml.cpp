@@ -119,9 +119,13 @@ namespace
 
         bool countElement() noexcept        { return ++numElements <= ModulixQR7150PatchXml::maxElements; }
         bool countAttribute() noexcept      { return ++numAttributes <= ModulixQR7150PatchXml::maxAttributes; }
+        bool countReference() noexcept      { return ++numReferences <= ModulixQR7150PatchXml::maxReferences; }
 
         bool readReference() noexcept
         {
+            if (! countReference())
+                return false;
+
             skip (1);
 
             for (std::string_view name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
@@ -263,6 +267,7 @@ namespace
         std::string_view rest;
         int numElements = 0;
         int numAttributes = 0;
+        int numReferences = 0;
     };
 }
 

@@ -43,6 +43,17 @@ juce::String withAttributes (int numAttributes)
     return text + "/>";
 }
 
+/** References to the count given, half in an attribute value and half in text,
+    and some inside a comment and CDATA, where they are no references. */
+juce::String withReferences (int numReferences)
+{
+    const auto references = [] (int count) { return juce::String::repeatedString ("&lt;", count); };
+    const int inAttribute = numReferences / 2;
+
+    return "<veloraPatch a=\"" + references (inAttribute) + "\"><!--" + references (16) + "-->"
+           + references (numReferences - inAttribute) + "<![CDATA[" + references (16) + "]]></veloraPatch>";
+}
+
 juce::XmlElement::TextFormat presetFileFormat()
 {
     juce::XmlElement::TextFormat format;
@@ -71,6 +82,7 @@ TEST_F (ProcessorTest, PlainXmlParsesAsJuceParsesIt)
         { "nesting to the limit", nested (PatchXml::maxDepth) },
         { "elements to the limit", withChildren (PatchXml::maxElements - 1) },
         { "attributes to the limit", withAttributes (PatchXml::maxAttributes) },
+        { "references to the limit", withReferences (PatchXml::maxReferences) },
         { "text up to the size limit", "<a>" + juce::String::repeatedString (" ", (int) PatchXml::maxTextBytes - 7) + "</a>" },
     };
 
@@ -138,6 +150,7 @@ TEST_F (ProcessorTest, TextOutsidePlainXmlIsRefusedBeforeItReachesTheParser)
         { "CDATA beyond the element limit",
           "<veloraPatch>" + juce::String::repeatedString ("<![CDATA[]]>", PatchXml::maxElements) + "</veloraPatch>" },
         { "attributes beyond the limit", withAttributes (PatchXml::maxAttributes + 1) },
+        { "references beyond the limit", withReferences (PatchXml::maxReferences + 1) },
         { "text beyond the size limit", "<a>" + juce::String::repeatedString (" ", (int) PatchXml::maxTextBytes - 6) + "</a>" },
     };
 
