@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 
 extern "C" size_t LLVMFuzzerMutate (uint8_t* data, size_t size, size_t maxSize);
 
@@ -27,12 +28,63 @@ constexpr unsigned growingShare = 32;
 /** The longest piece repeated. */
 constexpr size_t longestPiece = 64;
 
+/** The piece to repeat, as its start and length: half of the time a whole
+    reference or tag (from an '&' to its ';', from a '<' to its '>', the first
+    after a random place, or else before it), which repeated stays markup a
+    reader takes; otherwise any bytes. */
+inline std::pair<size_t, size_t> choosePiece (const uint8_t* data, size_t size, std::minstd_rand& random)
+{
+    const size_t from = random() % size;
+
+    if (random() % 2 == 0)
+    {
+        const uint8_t opener = random() % 2 == 0 ? '&' : '<';
+        const uint8_t closer = opener == '&' ? ';' : '>';
+        const auto* const end = data + size;
+        auto* open = std::find (data + from, end, opener);
+
+        if (open == end)
+            open = std::find (data, end, opener);
+
+        const auto* const searchEnd = open + std::min (longestPiece, (size_t) (end - open));
+        const auto* const close = std::find (open, searchEnd, closer);
+
+        if (close != searchEnd)
+            return { (size_t) (open - data), (size_t) (close + 1 - open) };
+    }
+
+    return { from, 1 + random() % std::min (longestPiece, size - from) };
+}
+
+/** In an input that is a state block ("VC2!", then the text's byte count), a
+    count that reached the place where bytes were added counts them too, so
+    that the text the plug-in reads grows with the input. */
+inline void keepBlockCountWhole (uint8_t* data, size_t size, size_t addedAt, size_t numAdded)
+{
+    constexpr size_t headerBytes = 8;
+
+    if (size < headerBytes || addedAt < headerBytes || std::memcmp (data, "VC2!", 4) != 0)
+        return;
+
+    uint32_t count = 0;
+
+    for (int i = 3; i >= 0; --i)
+        count = count << 8 | data[4 + i];
+
+    if (count < addedAt - headerBytes)
+        return;
+
+    count += (uint32_t) numAdded;
+
+    for (int i = 0; i < 4; ++i)
+        data[4 + i] = (uint8_t) (count >> (8 * i));
+}
+
 /** Repeats a piece of the input right after itself until the input is about
     the size given; returns the new size. */
 inline size_t repeatPiece (uint8_t* data, size_t size, size_t targetSize, std::minstd_rand& random)
 {
-    const size_t start = random() % size;
-    const size_t length = 1 + random() % std::min (longestPiece, size - start);
+    const auto [start, length] = choosePiece (data, size, random);
     const size_t copies = (targetSize - size) / length;
     auto* const after = data + start + length;
 
@@ -41,6 +93,7 @@ inline size_t repeatPiece (uint8_t* data, size_t size, size_t targetSize, std::m
     for (size_t i = 0; i < copies; ++i)
         std::memcpy (after + i * length, data + start, length);
 
+    keepBlockCountWhole (data, size, start + length, copies * length);
     return size + copies * length;
 }
 
