@@ -32,6 +32,13 @@ public:
         writes 98,304 at most (every preset path of a bank 4096 references long). */
     static constexpr int maxReferences = 1 << 17;
 
+    /** Different names of elements and attributes. juce::XmlDocument keeps each
+        in JUCE's process-wide pool of names, a sorted array that is cleaned at
+        most every 30 seconds, so that the new names of one document after
+        another make every later one dearer to insert (after 100 documents of
+        4096 new names, each cost half a second). The plug-in's use 17. */
+    static constexpr int maxNames = 64;
+
     /** The root tag of every document, the element of a preset's identity and values,
         and the product id that element names first. */
     static constexpr const char* rootTag = "veloraPatch";
