@@ -10,9 +10,9 @@
     counts and stores each property after a search through those before it. A
     state passes only when it is no longer than any the plug-in loads,
     everything the wrapper and that reader will follow lies inside the bytes
-    given and the value tree is small (see the limits
-    below: the wrapper itself writes one tree with one property); otherwise the
-    wrapper refuses the whole stream and the plug-in keeps its state.
+    given and the value tree is small (see the limits below: the wrapper itself
+    writes one tree with one property); otherwise the wrapper refuses the whole
+    stream and the plug-in keeps its state.
 
     The forms are those the wrapper tells apart: a "VstW" header before a "CcnK"
     bank, a bare "CcnK" bank, a whole ".vstpreset" file ("VST3", from Cubase 5)

@@ -21,7 +21,8 @@
 // size and reads as READS says: the most bytes it hands over per read, and
 // optionally ",stops@N" or ",fails@N", from byte N on reads give nothing or
 // fail, or ",endless": a stream without a size whose reads, after the bytes,
-// go on giving zeros, which must not be read to where it gives up after all. Without READS every read gives all it is asked for, and then the same
+// go on giving zeros, which must not be read to where it gives up after all.
+// Without READS every read gives all it is asked for, and then the same
 // bytes also go the road of JUCE's host (which drops setState's answer), after
 // which the state must hold as well. Each then plays, and the sound must be
 // finite and audible. Exits 0 when all holds; says what failed and exits 1
