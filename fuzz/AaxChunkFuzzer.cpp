@@ -6,6 +6,7 @@
 // were restored fails the run. One instance serves every input; one that
 // changed its chunks is brought back to the fresh ones through SetChunk.
 
+#include "LargeInputMutator.h"
 #include "FakeAaxHost.h"
 
 #include "AAX_CChunkDataParser.h"
@@ -81,6 +82,11 @@ namespace
             require (value >= 0.0 && value <= 1.0);
         }
     }
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator (uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    return LargeInputMutator::mutate (data, size, maxSize, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

@@ -2,8 +2,10 @@
 // and a preset file from a fresh processor and from one with both settings of a
 // program in use, a block packed by JUCE with its declaration, the AAX plug-in's
 // controls chunk ('elck') and the VST3 bundle's component state as a host saves
-// them; and a bank, a program, a preset file and a component state holding
-// multi-byte characters as themselves, which the writers give as references.
+// them; a bank, a program, a preset file and a component state holding
+// multi-byte characters as themselves, which the writers give as references;
+// and a bank whose path holds a run of references of every kind, which the
+// fuzzers' mutator repeats into values of a great many.
 
 #include "ModulixQR7150AudioProcessor.h"
 #include "ModulixQR7150PatchXml.h"
@@ -41,6 +43,13 @@ namespace
     {
         prepareUsedProgram (p);
         p.programs[7].presetPath[0] = juce::String::fromUTF8 ("Warm \xe2\x82\xac/\xf0\x9f\x8e\xb8 \xc3\xa9t\xc3\xa9.vmxp");
+    }
+
+    /** The used program, with a path of characters the writers give as references. */
+    void prepareReferencesProgram (Processor& p)
+    {
+        prepareUsedProgram (p);
+        p.programs[7].presetPath[0] = juce::String::fromUTF8 ("\"Quoted\" & <Tagged> \x01\x1f \xc3\xa9\xf4\x8f\xbf\xbf.vmxp");
     }
 
     /** The text with each reference to a character beyond ASCII replaced by the
@@ -162,12 +171,14 @@ int main (int argc, char* argv[])
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
 
-    Processor fresh, used, multiByte;
+    Processor fresh, used, multiByte, references;
     prepareUsedProgram (used);
     prepareMultiByteProgram (multiByte);
+    prepareReferencesProgram (references);
 
-    juce::MemoryBlock bank, program, programByJuce, multiByteBank, multiByteProgram;
+    juce::MemoryBlock bank, program, programByJuce, multiByteBank, multiByteProgram, referencesBank;
     fresh.getStateInformation (bank);
+    references.getStateInformation (referencesBank);
     used.getCurrentProgramStateInformation (program);
     multiByte.getStateInformation (multiByteBank);
     multiByte.getCurrentProgramStateInformation (multiByteProgram);
@@ -190,7 +201,8 @@ int main (int argc, char* argv[])
                       && write (folder.getChildFile ("bank-utf8.state"), rawBank)
                       && write (folder.getChildFile ("program-utf8.state"), withRawCharacters (multiByteProgram))
                       && folder.getChildFile ("preset-utf8.vmxp").replaceWithData (rawPreset.data(), rawPreset.size())
-                      && write (folder.getChildFile ("component-utf8.vst3state"), componentStateHolding (rawBank));
+                      && write (folder.getChildFile ("component-utf8.vst3state"), componentStateHolding (rawBank))
+                      && write (folder.getChildFile ("bank-references.state"), referencesBank);
 
     if (! written)
         std::cerr << "could not write into " << folder.getFullPathName() << "\n";

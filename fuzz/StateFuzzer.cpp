@@ -3,6 +3,7 @@
 // stores a value outside 0..1 or an invalid program or setting, or takes a
 // state that, saved, is not taken again and saved the same, fails the run.
 
+#include "LargeInputMutator.h"
 #include "ModulixQR7150AudioProcessor.h"
 #include "ModulixQR7150PatchXml.h"
 
@@ -112,6 +113,11 @@ namespace
 
         other.initDefaultPreset();
     }
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator (uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    return LargeInputMutator::mutate (data, size, maxSize, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

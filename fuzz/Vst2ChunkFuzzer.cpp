@@ -4,6 +4,7 @@
 // fails the run. (That every bank the plug-in writes reads back the same is the
 // state fuzzer's check, on the same writers and readers without the module.)
 
+#include "LargeInputMutator.h"
 #include "AEffect.h"
 #include "PluginBlockParse.h"
 
@@ -63,6 +64,11 @@ namespace
 
         AEffect* effect = nullptr;
     };
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator (uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    return LargeInputMutator::mutate (data, size, maxSize, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

@@ -4,6 +4,7 @@
 // state check and the plug-in's reader say, or sound that is not finite after a
 // stream is taken fails the run.
 
+#include "LargeInputMutator.h"
 #include "PluginBlockParse.h"
 #include "Vst3HostStream.h"
 #include "Vst3StateCheck.h"
@@ -118,6 +119,11 @@ struct Instance
     juce::AudioPluginInstance* plugin = nullptr;
     Steinberg::Vst::IComponent* component = nullptr;
 };
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator (uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    return LargeInputMutator::mutate (data, size, maxSize, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

@@ -20,6 +20,12 @@ export ASAN_OPTIONS="quarantine_size_mb=64${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # VST2 and VST3 2.4 ms, on a loaded machine): a second, libFuzzer's shortest
 # timeout, reports one that costs about a thousand times that, such as a
 # reader whose work grows with the square of its input.
+#
+# Each target's own mutator (LargeInputMutator.h) keeps libFuzzer's mutations
+# to inputs of 64 KB, and grows one input in 32 towards the 1 MB the readers
+# take, by repeating a piece of it, so that a cost that grows faster than the
+# input shows where it counts. libFuzzer's own slow growth of the length limit
+# is turned off, so that the mutator is offered the whole megabyte from the start.
 targets=(state_fuzzer vst2_chunk_fuzzer aax_chunk_fuzzer vst3_state_fuzzer)
 share=$(( seconds / ${#targets[@]} ))
 [ "$share" -ge 1 ] || share=1
@@ -28,6 +34,6 @@ for target in "${targets[@]}"; do
     work="$build/fuzz/corpus-run/$target"
     mkdir -p "$work"
     echo "-- $target: ${share}s"
-    "$build/fuzz/$target" -dict="$here/xml.dict" -max_total_time="$share" -max_len=65536 -timeout=1 -rss_limit_mb=2048 \
+    "$build/fuzz/$target" -dict="$here/xml.dict" -max_total_time="$share" -max_len=1048576 -len_control=0 -timeout=1 -rss_limit_mb=2048 \
         -print_final_stats=1 "$work" "$here/corpus" 2>&1 | tail -n 20
 done

@@ -3,6 +3,7 @@
 #include "StrictUtf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -83,6 +84,15 @@ namespace
             return length > 0;
         }
 
+        /** skipName for the names juce::XmlDocument keeps in JUCE's pool: those of
+            elements and attributes (not of end tags), each one new to this
+            document counted. */
+        bool skipPooledName() noexcept
+        {
+            const auto* const start = rest.data();
+            return skipName() && countName ({ start, (size_t) (rest.data() - start) });
+        }
+
         // Comments, CDATA and processing instructions end at the first closer after their opener.
         bool skipSection (std::string_view opener, std::string_view closer) noexcept
         {
@@ -120,9 +130,40 @@ namespace
 
         bool countElement() noexcept        { return ++numElements <= ModulixQR7150PatchXml::maxElements; }
         bool countAttribute() noexcept      { return ++numAttributes <= ModulixQR7150PatchXml::maxAttributes; }
+        bool countReference() noexcept      { return ++numReferences <= ModulixQR7150PatchXml::maxReferences; }
+
+        // Names are told apart by a hash first, so that each costs its length once.
+        bool countName (std::string_view name) noexcept
+        {
+            const auto hash = hashOf (name);
+
+            for (size_t i = 0; i < numNames; ++i)
+                if (nameHashes[i] == hash && names[i] == name)
+                    return true;
+
+            if (numNames == names.size())
+                return false;
+
+            names[numNames] = name;
+            nameHashes[numNames++] = hash;
+            return true;
+        }
+
+        static juce::uint64 hashOf (std::string_view name) noexcept
+        {
+            juce::uint64 hash = 0xcbf29ce484222325;
+
+            for (const char c : name)
+                hash = (hash ^ (juce::uint8) c) * 0x100000001b3;
+
+            return hash;
+        }
 
         bool readReference() noexcept
         {
+            if (! countReference())
+                return false;
+
             skip (1);
 
             for (std::string_view name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
@@ -166,7 +207,7 @@ namespace
 
         bool readAttribute() noexcept
         {
-            if (! skipName())
+            if (! skipPooledName())
                 return false;
 
             skipWhitespace();
@@ -195,7 +236,7 @@ namespace
 
         bool readStartTag (bool& isEmpty) noexcept
         {
-            if (! consume ('<') || ! skipName() || ! countElement())
+            if (! consume ('<') || ! skipPooledName() || ! countElement())
                 return false;
 
             for (;;)
@@ -264,6 +305,10 @@ namespace
         std::string_view rest;
         int numElements = 0;
         int numAttributes = 0;
+        int numReferences = 0;
+        std::array<std::string_view, ModulixQR7150PatchXml::maxNames> names {};
+        std::array<juce::uint64, ModulixQR7150PatchXml::maxNames> nameHashes {};
+        size_t numNames = 0;
     };
 }
 

@@ -16,6 +16,8 @@
     character references; declarations and processing instructions only before
     the root element; no document type. What follows the root element is
     ignored, as juce::XmlDocument ignores it, but must be strict UTF-8 too.
+    Within these limits no document costs the reader more than about ten
+    milliseconds (see the XML reader benchmark).
 */
 class ModulixQR7150PatchXml
 {
@@ -24,6 +26,18 @@ public:
     static constexpr int maxDepth = 32;
     static constexpr int maxElements = 1024;
     static constexpr int maxAttributes = 4096;
+
+    /** Character references in text and attribute values, each of which costs
+        juce::XmlDocument a dozen times what a plain character does; the plug-in
+        writes 98,304 at most (every preset path of a bank 4096 references long). */
+    static constexpr int maxReferences = 1 << 17;
+
+    /** Different names of elements and attributes. juce::XmlDocument keeps each
+        in JUCE's process-wide pool of names, a sorted array that is cleaned at
+        most every 30 seconds, so that the new names of one document after
+        another make every later one dearer to insert (after 100 documents of
+        4096 new names, each cost half a second). The plug-in's use 17. */
+    static constexpr int maxNames = 64;
 
     /** The root tag of every document, the element of a preset's identity and values,
         and the product id that element names first. */

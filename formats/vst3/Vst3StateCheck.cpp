@@ -303,6 +303,9 @@ bool Vst3StateCheck::forEachBlock (const void* data, size_t size, const BlockVis
     if (bytes == nullptr)
         return size == 0;
 
+    if (size > maxStateBytes)
+        return false;
+
     if (startsWith (bytes, size, "VstW"))
         return isSoundVstW (bytes, size, visit);
 

@@ -8,10 +8,11 @@
     offsets it finds without comparing them with the bytes there, and passes the
     private-data trailer to JUCE's recursive value tree reader, which trusts its
     counts and stores each property after a search through those before it. A
-    state passes only when everything the wrapper and that reader will follow
-    lies inside the bytes given and the value tree is small (see the limits
-    below: the wrapper itself writes one tree with one property); otherwise the
-    wrapper refuses the whole stream and the plug-in keeps its state.
+    state passes only when it is no longer than any the plug-in loads,
+    everything the wrapper and that reader will follow lies inside the bytes
+    given and the value tree is small (see the limits below: the wrapper itself
+    writes one tree with one property); otherwise the wrapper refuses the whole
+    stream and the plug-in keeps its state.
 
     The forms are those the wrapper tells apart: a "VstW" header before a "CcnK"
     bank, a bare "CcnK" bank, a whole ".vstpreset" file ("VST3", from Cubase 5)
@@ -63,4 +64,10 @@ namespace Vst3StateCheck
 
     /** Bytes of the whole tree, which JUCE copies value by value. */
     constexpr size_t maxTreeBytes = 1 << 14;
+
+    /** Bytes of a whole state: the plug-in's text (1 MiB at most), with room to
+        spare for the containers and private data around it. A longer state is
+        refused, and the wrapper reads a host's stream no further: a stream need
+        not end. */
+    constexpr size_t maxStateBytes = 2 << 20;
 }

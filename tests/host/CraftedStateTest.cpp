@@ -200,6 +200,25 @@ TEST_F (CraftedStateTest, AStateHandedOverInPiecesLoadsWhole)
         EXPECT_EQ (restore ("keeps", real, c.reads), "exited 0") << c.name;
 }
 
+// A host's stream need not end: one that goes on past any state the plug-in
+// loads is read no further, and refused.
+TEST_F (CraftedStateTest, AStreamThatNeverEndsIsRefusedUnread)
+{
+    EXPECT_EQ (restore ("keeps", real, "4096,endless"), "exited 0");
+    EXPECT_EQ (restore ("keeps", Bytes (1, 0), "4096,endless"), "exited 0") << "nothing but zeros";
+}
+
+// Character references cost JUCE's reader a dozen plain characters each: a
+// state holds as many as a document may and no more.
+TEST_F (CraftedStateTest, StatesOfReferencesAreTakenUpToTheBound)
+{
+    for (const auto& text : CraftedXmlTexts::referenceTexts (CraftedXmlTexts::Form::bank))
+    {
+        const auto stream = vstw (bank (withTrailer (pluginBlock (text.bytes.c_str()), bypassTree (true))));
+        EXPECT_EQ (restore (text.taken ? "loads" : "keeps", stream), "exited 0") << text.name;
+    }
+}
+
 // The bank may start at any byte: after a "VstW" header of any size, or at
 // any offset of a preset file.
 TEST_F (CraftedStateTest, ABankAtAnyOffsetLoads)

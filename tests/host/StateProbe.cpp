@@ -20,7 +20,9 @@
 // Each restore goes to the component's setState, in a stream that knows its
 // size and reads as READS says: the most bytes it hands over per read, and
 // optionally ",stops@N" or ",fails@N", from byte N on reads give nothing or
-// fail. Without READS every read gives all it is asked for, and then the same
+// fail, or ",endless": a stream without a size whose reads, after the bytes,
+// go on giving zeros, which must not be read to where it gives up after all.
+// Without READS every read gives all it is asked for, and then the same
 // bytes also go the road of JUCE's host (which drops setState's answer), after
 // which the state must hold as well. Each then plays, and the sound must be
 // finite and audible. Exits 0 when all holds; says what failed and exits 1
@@ -79,16 +81,19 @@ Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
 }
 
 /** Hands the bytes to the component's setState as a host's stream reading as
-    described; true if it answered kResultTrue. */
+    described; true if it answered kResultTrue. readWithoutEnd tells whether a
+    stream that never ends was read as far as it gives. */
 bool restoreThroughSetState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& component,
-                             const Vst3HostStream::Reads& reads)
+                             const Vst3HostStream::Reads& reads, bool& readWithoutEnd)
 {
     Vst3HostStream::Stream stream (component.getData(), component.getSize(), reads);
     auto* target = componentOf (instance);
-    return target != nullptr && target->setState (&stream) == Steinberg::kResultTrue;
+    const bool taken = target != nullptr && target->setState (&stream) == Steinberg::kResultTrue;
+    readWithoutEnd = stream.readToWhereItGivesUp();
+    return taken;
 }
 
-/** "PIECE", "PIECE,stops@N" or "PIECE,fails@N"; an empty text reads whole. */
+/** "PIECE", "PIECE,stops@N", "PIECE,fails@N" or "PIECE,endless"; an empty text reads whole. */
 Vst3HostStream::Reads parseReads (const juce::String& text)
 {
     Vst3HostStream::Reads reads;
@@ -99,7 +104,12 @@ Vst3HostStream::Reads parseReads (const juce::String& text)
     reads.largestPiece = text.upToFirstOccurrenceOf (",", false, false).getIntValue();
     const auto end = text.fromFirstOccurrenceOf (",", false, false);
 
-    if (end.isNotEmpty())
+    if (end == "endless")
+    {
+        reads.sizeable = false;
+        reads.neverEnds = true;
+    }
+    else if (end.isNotEmpty())
     {
         reads.failFromStop = end.startsWith ("fails@");
         reads.stopAt = (size_t) end.fromFirstOccurrenceOf ("@", false, false).getLargeIntValue();
@@ -238,8 +248,13 @@ int probe (const juce::String& mode, const juce::File& file, const juce::String&
 
     const bool shouldTake = mode != "keeps";
 
-    if (restoreThroughSetState (*instance, stream, parseReads (readsText)) != shouldTake)
+    bool readWithoutEnd = false;
+
+    if (restoreThroughSetState (*instance, stream, parseReads (readsText), readWithoutEnd) != shouldTake)
         return fail (shouldTake ? "setState refused the state" : "setState took the state");
+
+    if (readWithoutEnd)
+        return fail ("setState read a stream that never ends as far as it gives");
 
     modulix_test::pumpMessages (100);
 

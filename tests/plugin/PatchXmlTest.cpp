@@ -33,14 +33,44 @@ juce::String withChildren (int numChildren)
     return "<veloraPatch>" + juce::String::repeatedString ("<b/>", numChildren) + "</veloraPatch>";
 }
 
+// Sixteen names over and over, as JUCE's reader takes attributes of one name twice.
 juce::String withAttributes (int numAttributes)
 {
     juce::String text ("<veloraPatch");
 
     for (int i = 0; i < numAttributes; ++i)
-        text << " a" << i << "=\"\"";
+        text << " a" << i % 16 << "=\"\"";
 
     return text + "/>";
+}
+
+/** The root and different names to the count given, half of attributes and
+    half of elements. */
+juce::String withNames (int numNames)
+{
+    const int numAttributes = (numNames - 1) / 2;
+    juce::String text ("<veloraPatch");
+
+    for (int i = 0; i < numAttributes; ++i)
+        text << " a" << i << "=\"\"";
+
+    text << ">";
+
+    for (int i = numAttributes + 1; i < numNames; ++i)
+        text << "<e" << i << "></e" << i << ">";
+
+    return text + "</veloraPatch>";
+}
+
+/** References to the count given, half in an attribute value and half in text,
+    and some inside a comment and CDATA, where they are no references. */
+juce::String withReferences (int numReferences)
+{
+    const auto references = [] (int count) { return juce::String::repeatedString ("&lt;", count); };
+    const int inAttribute = numReferences / 2;
+
+    return "<veloraPatch a=\"" + references (inAttribute) + "\"><!--" + references (16) + "-->"
+           + references (numReferences - inAttribute) + "<![CDATA[" + references (16) + "]]></veloraPatch>";
 }
 
 juce::XmlElement::TextFormat presetFileFormat()
@@ -71,6 +101,8 @@ TEST_F (ProcessorTest, PlainXmlParsesAsJuceParsesIt)
         { "nesting to the limit", nested (PatchXml::maxDepth) },
         { "elements to the limit", withChildren (PatchXml::maxElements - 1) },
         { "attributes to the limit", withAttributes (PatchXml::maxAttributes) },
+        { "references to the limit", withReferences (PatchXml::maxReferences) },
+        { "different names to the limit", withNames (PatchXml::maxNames) },
         { "text up to the size limit", "<a>" + juce::String::repeatedString (" ", (int) PatchXml::maxTextBytes - 7) + "</a>" },
     };
 
@@ -138,6 +170,8 @@ TEST_F (ProcessorTest, TextOutsidePlainXmlIsRefusedBeforeItReachesTheParser)
         { "CDATA beyond the element limit",
           "<veloraPatch>" + juce::String::repeatedString ("<![CDATA[]]>", PatchXml::maxElements) + "</veloraPatch>" },
         { "attributes beyond the limit", withAttributes (PatchXml::maxAttributes + 1) },
+        { "references beyond the limit", withReferences (PatchXml::maxReferences + 1) },
+        { "different names beyond the limit", withNames (PatchXml::maxNames + 1) },
         { "text beyond the size limit", "<a>" + juce::String::repeatedString (" ", (int) PatchXml::maxTextBytes - 6) + "</a>" },
     };
 

@@ -523,6 +523,58 @@ TEST_F (ProcessorTest, EveryStateTakenIsWrittenInAFormTakenAgainAndWrittenTheSam
     EXPECT_EQ (p.programs[0].presetPath[0], juce::String::fromUTF8 (CraftedXmlTexts::multiByteText.c_str()));
 }
 
+// Character references cost JUCE's reader a dozen plain characters each: a
+// document holds as many as the plug-in ever writes and no more. A path as long
+// as the writer makes one, of references of any kind, comes back as written.
+TEST_F (ProcessorTest, DocumentsOfReferencesAreTakenUpToTheBoundByBothReaders)
+{
+    using CraftedXmlTexts::Form;
+    static_assert (CraftedXmlTexts::maxReferences == ModulixQR7150PatchXml::maxReferences);
+    constexpr int mixIndex = 5;
+
+    for (const auto form : { Form::bank, Form::program })
+    {
+        for (const auto& text : CraftedXmlTexts::referenceTexts (form))
+        {
+            SCOPED_TRACE (text.name + (form == Form::bank ? " in a bank" : " in a current program"));
+            Processor p, again;
+            const auto fresh = bankStateOf (p);
+            const auto block = packText (text.bytes);
+
+            if (form == Form::bank)
+                p.setStateInformation (block.getData(), (int) block.getSize());
+            else
+                p.setCurrentProgramStateInformation (block.getData(), (int) block.getSize());
+
+            if (! text.taken)
+            {
+                EXPECT_EQ (bankStateOf (p), fresh);
+                continue;
+            }
+
+            EXPECT_EQ (p.programs[0].values[0][mixIndex], 0.125f);
+            const auto saved = bankStateOf (p);
+            again.setStateInformation (saved.getData(), (int) saved.getSize());
+            EXPECT_EQ (again.programs[0].presetPath[0], p.programs[0].presetPath[0]);
+            EXPECT_EQ (bankStateOf (again), saved);
+        }
+    }
+
+    // The longest path a file system names, every character written as a reference.
+    const auto name = juce::String::repeatedString ("\"", 255);
+    const auto longestPath = juce::String::repeatedString (name + "/", 15) + name;
+    Processor p;
+
+    for (auto& slot : p.programs)
+        slot.presetPath[0] = slot.presetPath[1] = longestPath;
+
+    const auto saved = bankStateOf (p);
+    Processor again;
+    again.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (again.programs[11].presetPath[1], longestPath);
+    EXPECT_EQ (bankStateOf (again), saved);
+}
+
 TEST_F (ProcessorTest, PresetPathsNoFileSystemTakesAreRefusedByBothReaders)
 {
     const auto longName = juce::String::repeatedString ("n", 255);

@@ -22,11 +22,15 @@ namespace
 thread_local bool isAudioThread = false;
 std::atomic<std::int64_t> allocations { 0 };
 std::atomic<std::int64_t> frees { 0 };
+std::atomic<std::int64_t> bytes { 0 };
 
-void noteAllocation() noexcept
+void noteAllocation (std::size_t size) noexcept
 {
     if (isAudioThread)
+    {
         allocations.fetch_add (1, std::memory_order_relaxed);
+        bytes.fetch_add ((std::int64_t) size, std::memory_order_relaxed);
+    }
 }
 
 void noteFree (const volatile void* block) noexcept
@@ -40,7 +44,7 @@ namespace AudioThreadAllocations
 {
 Counts counted() noexcept
 {
-    return { allocations.load(), frees.load() };
+    return { allocations.load(), frees.load(), bytes.load() };
 }
 
 ScopedAudioThread::ScopedAudioThread() noexcept
@@ -61,7 +65,7 @@ ScopedAudioThread::~ScopedAudioThread()
 
 namespace
 {
-void onSanitizerMalloc (const volatile void*, std::size_t) { noteAllocation(); }
+void onSanitizerMalloc (const volatile void*, std::size_t size) { noteAllocation (size); }
 void onSanitizerFree (const volatile void* block)          { noteFree (block); }
 
 [[maybe_unused]] const bool hooksInstalled =
@@ -84,19 +88,19 @@ void __libc_free (void*);
 
 void* malloc (std::size_t size)
 {
-    noteAllocation();
+    noteAllocation (size);
     return __libc_malloc (size);
 }
 
 void* calloc (std::size_t count, std::size_t size)
 {
-    noteAllocation();
+    noteAllocation (count * size);
     return __libc_calloc (count, size);
 }
 
 void* realloc (void* block, std::size_t size)
 {
-    noteAllocation();
+    noteAllocation (size);
     noteFree (block);
     return __libc_realloc (block, size);
 }
@@ -116,7 +120,7 @@ void* reallocarray (void* block, std::size_t count, std::size_t size)
 
 void* memalign (std::size_t alignment, std::size_t size)
 {
-    noteAllocation();
+    noteAllocation (size);
     return __libc_memalign (alignment, size);
 }
 
@@ -127,7 +131,7 @@ void* aligned_alloc (std::size_t alignment, std::size_t size)
 
 void* valloc (std::size_t size)
 {
-    noteAllocation();
+    noteAllocation (size);
     return __libc_valloc (size);
 }
 
@@ -159,7 +163,7 @@ void* allocateOrNull (std::size_t size, std::size_t alignment) noexcept
     if (size == 0)
         size = 1;
 
-    noteAllocation();
+    noteAllocation (size);
     return alignment <= alignof (std::max_align_t) ? __libc_malloc (size) : __libc_memalign (alignment, size);
 }
 

@@ -1,6 +1,7 @@
-// Counts the heap allocations and frees made on a thread while it plays the
-// part of a host's audio thread, in this process and in every plug-in module
-// it loads. Linked into a test executable, it takes over the global operator
+// Counts the heap allocations (and their bytes) and frees made on a thread
+// while it plays the part of a host's audio thread, or does other work to be
+// measured, in this process and in every plug-in module it loads. Linked into
+// a test executable, it takes over the global operator
 // new and delete and the C allocator; under ASan or TSan, whose runtimes own
 // the allocator, it listens through the sanitizers' allocation hooks instead
 // (TSan's runtime leaves aligned_alloc and posix_memalign out of those).
@@ -11,21 +12,25 @@
 
 namespace AudioThreadAllocations
 {
-/** Allocations and frees counted so far, over every thread ever marked. */
+/** Allocations and frees counted so far, over every thread ever marked, and
+    the bytes those allocations asked for: a measure of the work done, which
+    for string building that copies the whole text at each step grows with the
+    square of the text. */
 struct Counts
 {
     std::int64_t allocations = 0;
     std::int64_t frees = 0;
+    std::int64_t bytes = 0;
 
     bool operator== (const Counts& other) const noexcept
     {
-        return allocations == other.allocations && frees == other.frees;
+        return allocations == other.allocations && frees == other.frees && bytes == other.bytes;
     }
 };
 
 inline std::ostream& operator<< (std::ostream& out, const Counts& counts)
 {
-    return out << counts.allocations << " allocations and " << counts.frees << " frees";
+    return out << counts.allocations << " allocations of " << counts.bytes << " bytes and " << counts.frees << " frees";
 }
 
 Counts counted() noexcept;
@@ -55,6 +60,6 @@ Counts countDuring (Work&& work)
         work();
     }
     const auto after = counted();
-    return { after.allocations - before.allocations, after.frees - before.frees };
+    return { after.allocations - before.allocations, after.frees - before.frees, after.bytes - before.bytes };
 }
 }

@@ -77,6 +77,17 @@ TEST (AudioThreadAllocations, CountsEveryFormOnTheMarkedThread)
     }
 }
 
+TEST (AudioThreadAllocations, CountsTheBytesAskedFor)
+{
+    const auto counts = countDuring ([] {
+        std::free (escape (std::malloc (1000)));
+        delete[] static_cast<char*> (escape (new char[3000]));
+        std::free (escape (std::calloc (20, 10)));
+    });
+
+    EXPECT_EQ (counts.bytes, 4200);
+}
+
 TEST (AudioThreadAllocations, CountsNothingOnOtherThreads)
 {
     for (const auto& form : forms)

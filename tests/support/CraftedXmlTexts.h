@@ -68,6 +68,47 @@ inline const std::string multiByteTextAsWritten = "&#128;&#2047; &#2048;&#55295;
 
 inline std::string multiByteDocument (Form form)  { return documentHolding (form, multiByteText); }
 
+/** The most character references a document may hold, in text and attribute
+    values together; one more and every reader refuses it. */
+constexpr int maxReferences = 1 << 17;
+
+/** Character references of every kind JUCE's reader decodes: the named ones the
+    writer uses, and numeric ones, decimal and hexadecimal, up to U+10FFFF. */
+inline const std::vector<std::string> referenceKinds { "&lt;", "&amp;", "&quot;", "&#1;", "&#233;", "&#x10FFFF;" };
+
+/** count references, of the kinds in turn. */
+inline std::string referencesInTurn (int count)
+{
+    std::string result;
+
+    for (int i = 0; i < count; ++i)
+        result += referenceKinds[(size_t) i % referenceKinds.size()];
+
+    return result;
+}
+
+struct ReferenceText
+{
+    std::string name, bytes;
+    bool taken;
+};
+
+/** Documents of the form made of character references, and whether every
+    reader takes them: a preset path (a preset: a device name) of 4096
+    references of each kind, as long as the writer makes one of '"' characters,
+    and as many references as a document may hold, and one more. */
+inline std::vector<ReferenceText> referenceTexts (Form form)
+{
+    std::vector<ReferenceText> texts;
+
+    for (const auto& kind : referenceKinds)
+        texts.push_back ({ "4096 of " + kind, documentHolding (form, repeated (kind, 4096)), true });
+
+    texts.push_back ({ "as many references as a document may hold", documentHolding (form, referencesInTurn (maxReferences)), true });
+    texts.push_back ({ "one reference more", documentHolding (form, referencesInTurn (maxReferences + 1)), false });
+    return texts;
+}
+
 struct Text
 {
     std::string name, bytes;

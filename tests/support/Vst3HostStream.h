@@ -4,7 +4,7 @@
 // setState and getState: optionally sizeable, which sends JUCE's wrapper down
 // its road for streams that know their size, and reading as the stream
 // interface allows a host's stream to read: fewer bytes than asked for, or,
-// from some point on, nothing or a failure.
+// from some point on, nothing or a failure; or without end.
 
 #include <pluginterfaces/base/ibstream.h>
 
@@ -26,7 +26,12 @@ struct Reads
     Steinberg::int32 largestPiece = whole; // bytes handed over per read at most
     size_t stopAt = never;                 // reads from this position on give no bytes...
     bool failFromStop = false;             // ...and answer kResultFalse
+    bool neverEnds = false;                // after the bytes, reads go on giving zeros
 };
+
+/** Where a stream that never ends gives up after all: a reader still reading
+    there would read until memory runs out. */
+constexpr size_t endlessStreamGivesUpAt = size_t (1) << 28;
 
 // The SDK's interfaces leave their destructors non-virtual; nothing deletes a
 // stream through them.
@@ -49,6 +54,9 @@ public:
 
     const std::vector<uint8_t>& contents() const noexcept  { return bytes; }
 
+    /** True once a stream that never ends was read as far as it gives. */
+    bool readToWhereItGivesUp() const noexcept  { return reads.neverEnds && position >= endlessStreamGivesUpAt; }
+
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
     {
         using Steinberg::FUnknownPrivate::iidEqual;
@@ -70,12 +78,16 @@ public:
     Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
     {
         const bool fails = reads.failFromStop && position >= reads.stopAt;
-        const auto end = std::min (bytes.size(), reads.stopAt);
+        const auto end = std::min (reads.neverEnds ? endlessStreamGivesUpAt : bytes.size(), reads.stopAt);
         const auto available = position < end ? end - position : 0;
         const auto n = std::min (available, (size_t) std::clamp (numBytes, 0, reads.largestPiece));
+        const auto fromBytes = position < bytes.size() ? std::min (n, bytes.size() - position) : 0;
 
-        if (n > 0)
-            std::memcpy (buffer, bytes.data() + position, n);
+        if (fromBytes > 0)
+            std::memcpy (buffer, bytes.data() + position, fromBytes);
+
+        if (n > fromBytes)
+            std::memset (static_cast<uint8_t*> (buffer) + fromBytes, 0, n - fromBytes);
 
         position += n;
 

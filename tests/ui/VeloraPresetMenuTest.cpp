@@ -249,6 +249,24 @@ TEST_F (PresetMenuTest, FilesThatAreNotStrictUtf8ReadAsNothingAndCompareWithoutH
     EXPECT_FLOAT_EQ (depth(), 0.7f);
 }
 
+// Character references cost JUCE's reader a dozen plain characters each: a file
+// holds as many as a document may and no more, and one that holds more reads
+// as nothing.
+TEST_F (PresetMenuTest, FilesOfReferencesAreReadUpToTheBound)
+{
+    using CraftedXmlTexts::Form;
+    const auto crafted = root.getChildFile ("Crafted.vmxp");
+
+    for (const auto& text : CraftedXmlTexts::referenceTexts (Form::preset))
+    {
+        SCOPED_TRACE (text.name);
+        processor.setParameter (depthIndex, freshDepth);
+        crafted.replaceWithData (text.bytes.data(), text.bytes.size());
+        EXPECT_EQ (menu.readPreset (&processor, "Crafted.vmxp"), text.taken ? 1 : 0);
+        EXPECT_FLOAT_EQ (depth(), text.taken ? 0.7f : freshDepth);
+    }
+}
+
 TEST_F (PresetMenuTest, ReadingWhatIsNoPresetFileGivesNothingAndCallsNoProcessor)
 {
     addFile ("Good.vmxp", presetText());

@@ -505,6 +505,27 @@ TEST_F (JuceAaxProcessorTest, StateChunksThatAreNotStrictUtf8AreRefusedWhole)
     EXPECT_EQ (plugin.value ("5"), 0.125);
 }
 
+// Character references cost JUCE's reader a dozen plain characters each: a
+// state chunk holds as many as a document may and no more.
+TEST_F (JuceAaxProcessorTest, StateChunksOfReferencesAreTakenUpToTheBound)
+{
+    for (const auto& text : CraftedXmlTexts::referenceTexts (CraftedXmlTexts::Form::bank))
+    {
+        SCOPED_TRACE (text.name);
+        AaxInstance plugin (host, true);
+        plugin.effect->UpdateParameterNormalizedValue ("5", 0.25, AAX_eUpdateSource_Unspecified);
+        const auto state = plugin.chunk (JuceAAX_Processor::juceChunkID);
+
+        EXPECT_EQ (plugin.restore (stateChunkHolding (text.bytes)), AAX_SUCCESS);
+        plugin.instance.pump();
+
+        if (text.taken)
+            EXPECT_EQ (plugin.value ("5"), 0.125);
+        else
+            EXPECT_EQ (plugin.chunk (JuceAAX_Processor::juceChunkID), state);
+    }
+}
+
 TEST_F (JuceAaxProcessorTest, AudioAndHostThreadsShareTheInstance)
 {
     AaxInstance plugin (host, true);

@@ -325,4 +325,32 @@ TEST (Vst2HostSequences, ChunksThatAreNotStrictUtf8AreRefusedWholeAndMultiByteTe
         EXPECT_EQ (plugin.getParameter (mixIndex), 0.125f);
     }
 }
+
+// Character references cost JUCE's reader a dozen plain characters each: a
+// chunk holds as many as a document may and no more.
+TEST (Vst2HostSequences, ChunksOfReferencesAreTakenUpToTheBound)
+{
+    for (const auto form : { Form::bank, Form::program })
+    {
+        for (const auto& text : CraftedXmlTexts::referenceTexts (form))
+        {
+            SCOPED_TRACE (text.name + (form == Form::bank ? " in a bank chunk" : " in a program chunk"));
+            Instance plugin;
+            ASSERT_NE (plugin.effect, nullptr);
+            plugin.setParameter (mixIndex, 0.25f);
+            const auto bank = plugin.chunk (false), program = plugin.chunk (true);
+            setChunk (plugin, text.bytes, form);
+
+            if (text.taken)
+            {
+                EXPECT_EQ (plugin.getParameter (mixIndex), 0.125f);
+            }
+            else
+            {
+                EXPECT_EQ (plugin.chunk (false), bank);
+                EXPECT_EQ (plugin.chunk (true), program);
+            }
+        }
+    }
+}
 }

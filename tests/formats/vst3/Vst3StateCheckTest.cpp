@@ -20,6 +20,15 @@ const Bytes block = pluginBlock ("<veloraPatch a=\"1\"/>");
 const Bytes blockWithTrailer = withTrailer (block, bypassTree (true));
 const Bytes component = vstw (bank (blockWithTrailer));
 
+/** The component, its block grown by bytes after the text (which the plug-in's
+    reader passes over) until the whole is of the size given. */
+Bytes componentOfSize (size_t size)
+{
+    auto grown = block;
+    grown.resize (block.size() + size - component.size(), 'x');
+    return vstw (bank (withTrailer (grown, bypassTree (true))));
+}
+
 juce::ValueTree everyKindOfValue()
 {
     juce::MemoryBlock binary ("\0\1\2", 3);
@@ -193,6 +202,7 @@ TEST (Vst3StateCheckTest, StatesInEveryFormTheWrapperReadsPass)
         { "a preset file with no entries", [] { auto b = presetFile (component); putLittleEndian (b, presetListAt (b) + 4, 0, 4); return b; }() },
         { "a short VST3 text, taken as a block", Bytes { 'V', 'S', 'T', '3', 0, 0 } },
         { "nothing", {} },
+        { "a bank as long as a state may be", componentOfSize (Vst3StateCheck::maxStateBytes) },
     };
 
     for (const auto& c : cases)
@@ -270,6 +280,7 @@ TEST (Vst3StateCheckTest, SizesAndOffsetsBeyondTheBytesAreRefused)
         { "a component that is not a VstW form", presetFile (bank (block)) },
         { "a preset file naming its component twice", namingTheComponentTwice (preset) },
         { "a preset file holding a crafted component", presetFile (vstwHeaderSize (0x7ffffff0)) },
+        { "a bank one byte longer than a state may be", componentOfSize (Vst3StateCheck::maxStateBytes + 1) },
     };
 
     for (const auto& c : cases)
