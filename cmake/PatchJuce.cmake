@@ -70,6 +70,15 @@ function(modulix_patch_juce)
                             "mend.\n${output}")
     endif()
 
+    # A mended copy that appears or goes changes which file a unity source
+    # includes, which the build's recorded dependencies cannot see.
+    set(copies_changed FALSE)
+    foreach(relative IN LISTS touched)
+        if(NOT EXISTS "${MODULIX_JUCE_PATCHED_DIR}/${relative}")
+            set(copies_changed TRUE)
+        endif()
+    endforeach()
+
     # Copied over only when changed, so that an unchanged copy keeps its time
     # stamp and is not compiled again.
     foreach(relative IN LISTS touched module_unities)
@@ -82,8 +91,15 @@ function(modulix_patch_juce)
     foreach(relative IN LISTS patched_copies)
         if(NOT relative IN_LIST touched AND NOT relative IN_LIST module_unities)
             file(REMOVE "${MODULIX_JUCE_PATCHED_DIR}/${relative}")
+            set(copies_changed TRUE)
         endif()
     endforeach()
+
+    if(copies_changed)
+        foreach(unity IN LISTS module_unities)
+            file(TOUCH "${MODULIX_JUCE_PATCHED_DIR}/${unity}")
+        endforeach()
+    endif()
 
     foreach(unity IN LISTS module_unities)
         get_filename_component(module "${unity}" DIRECTORY)
