@@ -1,5 +1,5 @@
-// The X11 window a Linux VST2 host hands the plug-in's editor, with the
-// waits, grabs and clicks the window tests make through the X server.
+// The X11 window a Linux host hands the plug-in's editor, with the waits,
+// grabs and clicks the window tests make through the X server.
 #pragma once
 
 #include "XScreen.h"
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace Vst2TestHost
+namespace TestHost
 {
 constexpr int editorWidth = 325, editorHeight = 454;
 
@@ -47,6 +47,19 @@ bool waitUntil (Condition&& condition, std::chrono::seconds limit = std::chrono:
     }
 
     return condition();
+}
+
+/** Whether an X display opens: the window tests skip without one (the suite
+    runs them under tools/with-display.sh). */
+inline bool hasDisplay()
+{
+    Display* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return false;
+
+    XCloseDisplay (display);
+    return true;
 }
 
 inline int countColours (const Pixels& pixels)
