@@ -49,19 +49,6 @@ bool waitUntil (Condition&& condition, std::chrono::seconds limit = std::chrono:
     return condition();
 }
 
-/** Whether an X display opens: the window tests skip without one (the suite
-    runs them under tools/with-display.sh). */
-inline bool hasDisplay()
-{
-    Display* display = XOpenDisplay (nullptr);
-
-    if (display == nullptr)
-        return false;
-
-    XCloseDisplay (display);
-    return true;
-}
-
 inline int countColours (const Pixels& pixels)
 {
     return static_cast<int> (std::set<std::uint32_t> (pixels.begin(), pixels.end()).size());

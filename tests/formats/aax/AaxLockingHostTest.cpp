@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 // Xlib's macros after every header that could clash with them.
+#include "ChildHostTest.h"
 #include "HostWindow.h"
 
 #include <dlfcn.h>
@@ -395,14 +396,11 @@ void runHost (const HostKind& kind, Findings& findings, Watchdog& watchdog)
         findings.add ("references: " + host.outstandingReport());
 }
 
-class AaxLockingHost : public ::testing::TestWithParam<HostKind> {};
+class AaxLockingHost : public ChildHostTest,
+                       public ::testing::WithParamInterface<HostKind> {};
 
 TEST_P (AaxLockingHost, ClicksAndClosesWindowsWithoutDeadlock)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "no X display (run under tools/with-display.sh)";
-
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
     EXPECT_EXIT (runHostAndExit ([] (Findings& findings, Watchdog& watchdog) { runHost (GetParam(), findings, watchdog); }),
                  testing::ExitedWithCode (0), "");
 }

@@ -7,6 +7,7 @@
 // the one pointer.
 
 #include "Vst2TestHost.h"
+#include "ChildHostTest.h"
 #include "HostWatchdog.h"
 #include "HostWindow.h"
 
@@ -178,17 +179,7 @@ void runClosingHostAndExit (Run&& run)
     });
 }
 
-class Vst2ClosingHost : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (! hasDisplay())
-            GTEST_SKIP() << "no X display (run under tools/with-display.sh)";
-
-        GTEST_FLAG_SET (death_test_style, "threadsafe");
-    }
-};
+class Vst2ClosingHost : public ChildHostTest {};
 
 struct CloseCase
 {

@@ -10,6 +10,7 @@
 // Needs a display: the suite runs it under tools/with-display.sh.
 
 #include "Vst2TestHost.h"
+#include "ChildHostTest.h"
 #include "HostWatchdog.h"
 #include "HostWindow.h"
 
@@ -480,14 +481,11 @@ void runHost (const HostKind& kind, Findings& findings, Watchdog& watchdog)
         XCloseDisplay (display);
 }
 
-class Vst2LockingHost : public ::testing::TestWithParam<HostKind> {};
+class Vst2LockingHost : public ChildHostTest,
+                        public ::testing::WithParamInterface<HostKind> {};
 
 TEST_P (Vst2LockingHost, ClosesWindowsRightAfterClicksWithoutDeadlock)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "no X display (run under tools/with-display.sh)";
-
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
     EXPECT_EXIT (runHostAndExit ([] (Findings& findings, Watchdog& watchdog) { runHost (GetParam(), findings, watchdog); }),
                  testing::ExitedWithCode (0), "");
 }

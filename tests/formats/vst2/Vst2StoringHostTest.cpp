@@ -7,6 +7,7 @@
 // moves the one pointer.
 
 #include "Vst2TestHost.h"
+#include "ChildHostTest.h"
 #include "HostWatchdog.h"
 #include "HostWindow.h"
 
@@ -158,12 +159,10 @@ void runHost (Findings& findings, Watchdog& watchdog)
     XCloseDisplay (display);
 }
 
-TEST (Vst2StoringHost, KeepsThePluginsValuesAfterProgramSwitchesOnTwoThreadsAndABClicks)
-{
-    if (! hasDisplay())
-        GTEST_SKIP() << "no X display (run under tools/with-display.sh)";
+class Vst2StoringHost : public ChildHostTest {};
 
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
+TEST_F (Vst2StoringHost, KeepsThePluginsValuesAfterProgramSwitchesOnTwoThreadsAndABClicks)
+{
     EXPECT_EXIT (runHostAndExit (runHost), testing::ExitedWithCode (0), "");
 }
 }
