@@ -4,6 +4,7 @@
 // the host built beforehand, parameter changes included, so that only the
 // plug-in's own work is counted, not that of JUCE's host wrapper.
 #include "AudioSessionPaths.h"
+#include "Vst3BundleTest.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -254,26 +255,10 @@ private:
 };
 
 //==============================================================================
-class Vst3AudioThreadTest : public ::testing::Test
+class Vst3AudioThreadTest : public Vst3BundleTest
 {
 protected:
-    void SetUp() override
-    {
-        format.findAllTypesForFile (types, MODULIX_VST3_BUNDLE);
-        ASSERT_EQ (types.size(), 1) << MODULIX_VST3_BUNDLE;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> load()
-    {
-        juce::String error;
-        auto loaded = format.createInstanceFromDescription (*types[0], sampleRate, announcedBlockSize, error);
-        EXPECT_NE (loaded, nullptr) << error;
-        return loaded;
-    }
-
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
+    std::unique_ptr<juce::AudioPluginInstance> load()  { return createInstance (sampleRate, announcedBlockSize); }
 };
 
 TEST_F (Vst3AudioThreadTest, TheCounterSeesAllocationsInsideTheBundle)

@@ -7,6 +7,7 @@
 // edit controller, as in a DAW.
 
 #include "../MessagePump.h"
+#include "Vst3BundleTest.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -58,20 +59,12 @@ struct Order
     std::vector<Step> steps;
 };
 
-class Vst3ReloadOrderTest : public ::testing::Test
+class Vst3ReloadOrderTest : public Vst3BundleTest
 {
 protected:
-    void SetUp() override
-    {
-        format.findAllTypesForFile (types, MODULIX_VST3_BUNDLE);
-        ASSERT_EQ (types.size(), 1) << MODULIX_VST3_BUNDLE;
-    }
-
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
-        EXPECT_NE (instance, nullptr) << error;
+        auto instance = createInstance (sampleRate, blockSize);
 
         if (instance != nullptr)
             instance->prepareToPlay (sampleRate, blockSize);
@@ -166,9 +159,6 @@ protected:
         EXPECT_EQ (reopened.texts, saved.texts);
     }
 
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
 };
 
 TEST_F (Vst3ReloadOrderTest, AnEditedProgramComesBackInEveryOrderOfProgramStoredValuesAndState)

@@ -266,6 +266,36 @@ protected:
         return written != nullptr && written->isEquivalentTo (&expected, false);
     }
 
+    /** What a save over the preset "Old.vmxp" is checked against: that file,
+        its text, and the active preset and the label's name before the save. */
+    struct SaveOverOld
+    {
+        juce::File old;
+        juce::String before, activeBefore, shownBefore;
+    };
+
+    /** Writes the preset "Old.vmxp", makes activePreset the active one, opens
+        the window and turns the depth, so that the setting to save differs
+        from the file's. */
+    SaveOverOld editSettingToSaveOverOld (const juce::String& activePreset)
+    {
+        SaveOverOld save { writePresetFile ("Old.vmxp"), {}, activePreset, {} };
+        save.before = save.old.loadFileAsString();
+        currentSlot().presetPath[0] = activePreset;
+        openEditor();
+        letTheTimerRun();
+        processor.setParameter (depth, 0.8f);
+        letTheTimerRun();
+        save.shownBefore = presetName();
+        return save;
+    }
+
+    /** True when a hidden file, as a save's temporary file is, lies in the preset folder. */
+    static bool leftATemporaryFile()  { return presetRoot().getNumberOfChildFiles (juce::File::findFiles, ".*") != 0; }
+
+    /** The File menu's name of a road of saving, for failure messages. */
+    static const char* roadName (int road)  { return road == Editor::savePreset ? "Save Preset" : "Save Preset As"; }
+
     /** The preset file the active setting names. */
     juce::File activePresetFile() { return presetRoot().getChildFile (currentSlot().presetPath[0]); }
 
@@ -1120,6 +1150,14 @@ struct ProblemReport
         }
     }
 
+    /** Ends the child process with the number of problems told as its exit
+        code, once their texts are out. */
+    [[noreturn]] void exitWithCount() const
+    {
+        std::fflush (stderr);
+        std::_Exit (count);
+    }
+
     int count = 0;
 };
 
@@ -1356,8 +1394,7 @@ TEST_F (EditorTest, APresetThatCouldNotBeReadIsShownMarkedByEveryRoad)
 
                 gone.reset();
                 ::chmod (unreadable.getParentDirectory().getFullPathName().toRawUTF8(), 0755);
-                std::fflush (stderr);
-                std::_Exit (report.count);
+                report.exitWithCount();
             },
             ::testing::ExitedWithCode (0), "")
             << c.what;
@@ -1696,15 +1733,7 @@ TEST_F (EditorTest, ASaveIsReportedAsDoneExactlyWhenTheNewPresetReplacedTheOld)
         {
             EXPECT_EXIT (
                 {
-                    const auto old = writePresetFile ("Old.vmxp");
-                    const juce::String before = old.loadFileAsString();
-                    const juce::String activeBefore = road == Editor::savePreset ? "Old.vmxp" : "Init.vmxp";
-                    currentSlot().presetPath[0] = activeBefore;
-                    openEditor();
-                    letTheTimerRun();
-                    processor.setParameter (depth, 0.8f);
-                    letTheTimerRun();
-                    const auto shownBefore = presetName();
+                    const auto save = editSettingToSaveOverOld (road == Editor::savePreset ? "Old.vmxp" : "Init.vmxp");
 
                     // Up to the question whether to overwrite it.
                     auto* box = &child<VeloraOverwriteComponent> ("overwritePresetComponent_");
@@ -1720,7 +1749,7 @@ TEST_F (EditorTest, ASaveIsReportedAsDoneExactlyWhenTheNewPresetReplacedTheOld)
                         std::_Exit (3);
 
                     {
-                        const InjectedFaults faults (c.calls, c.onThePresetOnly ? old.getFullPathName() : juce::String());
+                        const InjectedFaults faults (c.calls, c.onThePresetOnly ? save.old.getFullPathName() : juce::String());
 
                         if (! faults.attached)
                             std::_Exit (4);
@@ -1734,24 +1763,22 @@ TEST_F (EditorTest, ASaveIsReportedAsDoneExactlyWhenTheNewPresetReplacedTheOld)
 
                     if (reportedSaved)
                     {
-                        report (! holdsCurrentSetting (old), "the file does not hold the saved setting");
+                        report (! holdsCurrentSetting (save.old), "the file does not hold the saved setting");
                         report (currentSlot().presetPath[0] != "Old.vmxp", "the saved file was not recorded");
                         report (presetName() != "Old", "the label does not show the saved preset");
                     }
                     else
                     {
-                        report (old.loadFileAsString() != before, "the old preset changed");
-                        report (currentSlot().presetPath[0] != activeBefore, "the active preset changed");
-                        report (presetName() != shownBefore, "the label left the active preset");
+                        report (save.old.loadFileAsString() != save.before, "the old preset changed");
+                        report (currentSlot().presetPath[0] != save.activeBefore, "the active preset changed");
+                        report (presetName() != save.shownBefore, "the label left the active preset");
                     }
 
-                    report (presetRoot().getNumberOfChildFiles (juce::File::findFiles, ".*") != 0,
-                            "a temporary file was left behind");
-                    std::fflush (stderr);
-                    std::_Exit (report.count);
+                    report (leftATemporaryFile(), "a temporary file was left behind");
+                    report.exitWithCount();
                 },
                 ::testing::ExitedWithCode (0), "")
-                << c.what << (road == Editor::savePreset ? ", Save Preset" : ", Save Preset As");
+                << c.what << ", " << roadName (road);
         }
     }
 }
@@ -1802,15 +1829,7 @@ TEST_F (EditorTest, ASaveBeyondTheFileSizeLimitIsReportedAndTheHostLivesOn)
     {
         EXPECT_EXIT (
             {
-                const auto old = writePresetFile ("Old.vmxp");
-                const juce::String before = old.loadFileAsString();
-                const juce::String activeBefore = road == Editor::savePreset ? "Old.vmxp" : "Init.vmxp";
-                currentSlot().presetPath[0] = activeBefore;
-                openEditor();
-                letTheTimerRun();
-                processor.setParameter (depth, 0.8f);
-                letTheTimerRun();
-                const auto shownBefore = presetName();
+                const auto save = editSettingToSaveOverOld (road == Editor::savePreset ? "Old.vmxp" : "Init.vmxp");
 
                 // The size of the preset these saves write.
                 const auto measured = home.getChildFile ("measured.vmxp");
@@ -1844,29 +1863,27 @@ TEST_F (EditorTest, ASaveBeyondTheFileSizeLimitIsReportedAndTheHostLivesOn)
                     if (limit == presetSize)
                     {
                         report (! reportedSaved, "a preset within the limit was not saved");
-                        report (! holdsCurrentSetting (old), "the file does not hold the saved setting");
+                        report (! holdsCurrentSetting (save.old), "the file does not hold the saved setting");
                     }
                     else
                     {
                         report (reportedSaved, "reported as saved");
                         report (! messageIn (box).startsWith (VeloraOverwriteComponent::saveFailedMessage),
                                 "the failure was not shown");
-                        report (old.loadFileAsString() != before, "the old preset changed");
-                        report (currentSlot().presetPath[0] != activeBefore, "the active preset changed");
-                        report (presetName() != shownBefore, "the label left the active preset");
+                        report (save.old.loadFileAsString() != save.before, "the old preset changed");
+                        report (currentSlot().presetPath[0] != save.activeBefore, "the active preset changed");
+                        report (presetName() != save.shownBefore, "the label left the active preset");
                         box.okButtonClicked();
                         saveBrowser().hide();
                     }
 
-                    report (presetRoot().getNumberOfChildFiles (juce::File::findFiles, ".*") != 0,
-                            "a temporary file was left behind");
+                    report (leftATemporaryFile(), "a temporary file was left behind");
                 }
 
-                std::fflush (stderr);
-                std::_Exit (report.count);
+                report.exitWithCount();
             },
             ::testing::ExitedWithCode (0), "")
-            << (road == Editor::savePreset ? "Save Preset" : "Save Preset As");
+            << roadName (road);
     }
 }
 
@@ -1881,13 +1898,7 @@ TEST_F (EditorTest, AFileSizeLimitLoweredWhileTheSaveWritesFailsItAndTheHostLive
     {
         EXPECT_EXIT (
             {
-                const auto old = writePresetFile ("Old.vmxp");
-                const juce::String before = old.loadFileAsString();
-                currentSlot().presetPath[0] = "Old.vmxp";
-                openEditor();
-                letTheTimerRun();
-                processor.setParameter (depth, 0.8f);
-                letTheTimerRun();
+                const auto save = editSettingToSaveOverOld ("Old.vmxp");
 
                 auto& box = askToOverwrite (road, "Old");
 
@@ -1934,14 +1945,12 @@ TEST_F (EditorTest, AFileSizeLimitLoweredWhileTheSaveWritesFailsItAndTheHostLive
                 report (box.isVisible() && ! messageIn (box).startsWith (VeloraOverwriteComponent::saveFailedMessage),
                         "the failure was not shown");
                 report (! box.isVisible(), "reported as saved");
-                report (old.loadFileAsString() != before, "the old preset changed");
-                report (presetRoot().getNumberOfChildFiles (juce::File::findFiles, ".*") != 0,
-                        "a temporary file was left behind");
-                std::fflush (stderr);
-                std::_Exit (report.count);
+                report (save.old.loadFileAsString() != save.before, "the old preset changed");
+                report (leftATemporaryFile(), "a temporary file was left behind");
+                report.exitWithCount();
             },
             ::testing::ExitedWithCode (0), "")
-            << (road == Editor::savePreset ? "Save Preset" : "Save Preset As");
+            << roadName (road);
     }
 }
 

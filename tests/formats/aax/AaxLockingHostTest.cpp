@@ -14,26 +14,26 @@
 
 #include "AAX_IEffectGUI.h"
 #include "AAX_IEffectParameters.h"
+#include "HostWatchdog.h"
 
 #include <gtest/gtest.h>
 
 // Xlib's macros after every header that could clash with them.
-#include "Vst2HostWindow.h"
+#include "ChildHostTest.h"
+#include "HostWindow.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace
 {
-using namespace Vst2TestHost;
+using namespace TestHost;
 
 using RegisterPlugin = ACFRESULT (*) (IACFUnknown*, IACFPluginDefinition**);
 using HostCall = ACFRESULT (*) (IACFUnknown*);
@@ -42,84 +42,9 @@ constexpr const char* chorusType = "1";
 constexpr AAX_CTypeID juceChunk = AAX_MakeTypeID ('j', 'u', 'c', 'e');
 constexpr int numInserts = 2;
 constexpr int numRounds = 2;
-constexpr int stuckExitCode = 3;
 
 // Bounds on waiting for the plug-in, generous for sanitizer trees on a busy machine.
 constexpr std::chrono::seconds patience { 15 };
-
-/** What went wrong, from any thread, for the child's error output. */
-class Findings
-{
-public:
-    void add (const std::string& what)
-    {
-        const std::lock_guard<std::mutex> held (lock);
-        text += what + "\n";
-    }
-
-    std::string all()
-    {
-        const std::lock_guard<std::mutex> held (lock);
-        return text;
-    }
-
-private:
-    std::mutex lock;
-    std::string text;
-};
-
-/** Ends the process with stuckExitCode, saying where, once the host has
-    taken no step for a minute: a deadlock never ends by itself. */
-class Watchdog
-{
-public:
-    explicit Watchdog (Findings& f) : findings (f), thread ([this] { watch(); }) {}
-
-    ~Watchdog()
-    {
-        at ("done");
-        thread.join();
-    }
-
-    /** Names the step the host takes next. */
-    void at (const std::string& step)
-    {
-        {
-            const std::lock_guard<std::mutex> held (lock);
-            lastStep = step;
-            ++steps;
-        }
-
-        woken.notify_all();
-    }
-
-private:
-    void watch()
-    {
-        std::unique_lock<std::mutex> held (lock);
-
-        for (;;)
-        {
-            const auto stepsBefore = steps;
-
-            if (! woken.wait_for (held, std::chrono::seconds (60), [&] { return steps != stepsBefore; }))
-                break;
-
-            if (lastStep == "done")
-                return;
-        }
-
-        std::cerr << "the host is stuck after: " << lastStep << "\n" << findings.all() << std::flush;
-        std::_Exit (stuckExitCode);
-    }
-
-    Findings& findings;
-    std::mutex lock;
-    std::condition_variable woken;
-    std::string lastStep = "start";
-    long steps = 0;
-    std::thread thread;
-};
 
 //==============================================================================
 /** The built module, its entry functions and the effect it registers. */
@@ -457,40 +382,27 @@ void runInserts (FakeHost& host, const HostKind& kind, Findings& findings, Watch
     watchdog.at ("closing the inserts");
 }
 
-void runHostAndExit (const HostKind& kind)
+/** The host's run, with the references and callbacks it checks at the end. */
+void runHost (const HostKind& kind, Findings& findings, Watchdog& watchdog)
 {
-    Findings findings;
+    FakeHost host;
+    runInserts (host, kind, findings, watchdog);
 
-    {
-        Watchdog watchdog (findings);
-        FakeHost host;
-        runInserts (host, kind, findings, watchdog);
+    for (const auto* instance : host.all<FakeInstanceHost>())
+        for (const auto& call : instance->callbacksFromOutside())
+            findings.add (call + " came from outside the host's calls");
 
-        for (const auto* instance : host.all<FakeInstanceHost>())
-            for (const auto& call : instance->callbacksFromOutside())
-                findings.add (call + " came from outside the host's calls");
-
-        if (host.outstandingReferences() != 0 || host.overReleases() != 0)
-            findings.add ("references: " + host.outstandingReport());
-    }
-
-    const auto found = findings.all();
-    std::cerr << found;
-    std::exit (found.empty() ? 0 : 1);
+    if (host.outstandingReferences() != 0 || host.overReleases() != 0)
+        findings.add ("references: " + host.outstandingReport());
 }
 
-class AaxLockingHost : public ::testing::TestWithParam<HostKind> {};
+class AaxLockingHost : public ChildHostTest,
+                       public ::testing::WithParamInterface<HostKind> {};
 
 TEST_P (AaxLockingHost, ClicksAndClosesWindowsWithoutDeadlock)
 {
-    Display* display = XOpenDisplay (nullptr);
-
-    if (display == nullptr)
-        GTEST_SKIP() << "no X display (run under tools/with-display.sh)";
-
-    XCloseDisplay (display);
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
-    EXPECT_EXIT (runHostAndExit (GetParam()), testing::ExitedWithCode (0), "");
+    EXPECT_EXIT (runHostAndExit ([] (Findings& findings, Watchdog& watchdog) { runHost (GetParam(), findings, watchdog); }),
+                 testing::ExitedWithCode (0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, AaxLockingHost, ::testing::ValuesIn (hostKinds),

@@ -7,14 +7,16 @@
 // the one pointer.
 
 #include "Vst2TestHost.h"
-#include "Vst2HostWindow.h"
-#include "Vst2HostWatchdog.h"
+#include "ChildHostTest.h"
+#include "HostWatchdog.h"
+#include "HostWindow.h"
 
 #include <atomic>
 
 namespace
 {
 using namespace Vst2TestHost;
+using namespace TestHost;
 
 constexpr std::chrono::seconds patience { 15 };
 
@@ -160,13 +162,12 @@ public:
     AEffect* effect = nullptr;
 };
 
+/** Runs the steps on a closing host of their own, then ends the process as
+    runHostAndExit does. */
 template <typename Run>
-void runHostAndExit (Run&& run)
+void runClosingHostAndExit (Run&& run)
 {
-    Findings findings;
-
-    {
-        Watchdog watchdog (findings);
+    runHostAndExit ([&] (Findings& findings, Watchdog& watchdog) {
         Display* display = XOpenDisplay (nullptr);
 
         {
@@ -175,27 +176,10 @@ void runHostAndExit (Run&& run)
         }
 
         XCloseDisplay (display);
-    }
-
-    const auto found = findings.all();
-    std::cerr << found;
-    std::exit (found.empty() ? 0 : 1);
+    });
 }
 
-class Vst2ClosingHost : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        Display* display = XOpenDisplay (nullptr);
-
-        if (display == nullptr)
-            GTEST_SKIP() << "no X display (run under tools/with-display.sh)";
-
-        XCloseDisplay (display);
-        GTEST_FLAG_SET (death_test_style, "threadsafe");
-    }
-};
+class Vst2ClosingHost : public ChildHostTest {};
 
 struct CloseCase
 {
@@ -219,7 +203,7 @@ class Vst2ClosingHostInCallback : public Vst2ClosingHost,
 
 TEST_P (Vst2ClosingHostInCallback, ClosesFromTheAutomationCallbackOfAClickInTheWindow)
 {
-    EXPECT_EXIT (runHostAndExit ([] (ClosingHost& host) {
+    EXPECT_EXIT (runClosingHostAndExit ([] (ClosingHost& host) {
         host.clickAndCloseInCallback (GetParam().opcode);
 
         // The window's events go on for the instance the host kept, and a
@@ -243,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P (Closing, Vst2ClosingHostInCallback, ::testing::ValuesI
 
 TEST_F (Vst2ClosingHost, TheFileMenuGoesWithItsWindow)
 {
-    EXPECT_EXIT (runHostAndExit ([] (ClosingHost& host) { host.closeWithMenuOpen(); }),
+    EXPECT_EXIT (runClosingHostAndExit ([] (ClosingHost& host) { host.closeWithMenuOpen(); }),
                  testing::ExitedWithCode (0), "");
 }
 }

@@ -5,7 +5,7 @@
 
 #include "SyncKnobFrames.h"
 #include "Vst2TestHost.h"
-#include "Vst2HostWindow.h"
+#include "HostWindow.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +16,7 @@
 namespace
 {
 using namespace Vst2TestHost;
+using namespace TestHost;
 
 constexpr int chorusType = 1;
 constexpr int depth = 4;

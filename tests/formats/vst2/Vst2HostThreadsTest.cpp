@@ -6,7 +6,7 @@
 // threads share unguarded.
 
 #include "Vst2TestHost.h"
-#include "Vst2HostWindow.h"
+#include "HostWindow.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -18,6 +18,7 @@
 namespace
 {
 using namespace Vst2TestHost;
+using namespace TestHost;
 
 constexpr int numPrograms = 12;
 constexpr int numParameters = 9;

@@ -10,8 +10,9 @@
 // Needs a display: the suite runs it under tools/with-display.sh.
 
 #include "Vst2TestHost.h"
-#include "Vst2HostWindow.h"
-#include "Vst2HostWatchdog.h"
+#include "ChildHostTest.h"
+#include "HostWatchdog.h"
+#include "HostWindow.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,7 @@
 namespace
 {
 using namespace Vst2TestHost;
+using namespace TestHost;
 
 constexpr int chorusType = 1;
 constexpr int numInstances = 3;
@@ -430,74 +432,62 @@ void runGuiThread (Display* display, const HostKind& kind, std::vector<std::uniq
     }
 }
 
-void runHostAndExit (const HostKind& kind)
+/** The instances, their state thread and their GUI threads, one for all
+    windows or one per window. */
+void runHost (const HostKind& kind, Findings& findings, Watchdog& watchdog)
 {
-    Findings findings;
+    std::vector<std::unique_ptr<LockedInstance>> plugins;
 
+    for (int i = 0; i < numInstances; ++i)
+        plugins.push_back (std::make_unique<LockedInstance> (findings));
+
+    if (std::any_of (plugins.begin(), plugins.end(), [] (const auto& p) { return p->effect == nullptr; }))
     {
-        Watchdog watchdog (findings);
-        std::vector<std::unique_ptr<LockedInstance>> plugins;
-
-        for (int i = 0; i < numInstances; ++i)
-            plugins.push_back (std::make_unique<LockedInstance> (findings));
-
-        if (std::any_of (plugins.begin(), plugins.end(), [] (const auto& p) { return p->effect == nullptr; }))
-        {
-            std::cerr << "no effect: " << dlerror() << "\n";
-            std::exit (2);
-        }
-
-        std::atomic<bool> stop { false };
-        std::thread states ([&] { changeStates (plugins, stop); });
-        std::vector<std::thread> guiThreads;
-        std::vector<Display*> displays;
-
-        const auto startGuiThread = [&] (std::vector<int> instances)
-        {
-            displays.push_back (XOpenDisplay (nullptr));
-            guiThreads.emplace_back ([&, display = displays.back(), instances] {
-                runGuiThread (display, kind, plugins, instances, findings, watchdog);
-            });
-        };
-
-        std::vector<int> everyInstance (numInstances);
-        std::iota (everyInstance.begin(), everyInstance.end(), 0);
-
-        if (kind.guiThreadPerWindow)
-            for (int i : everyInstance)
-                startGuiThread ({ i });
-        else
-            startGuiThread (everyInstance);
-
-        for (auto& t : guiThreads)
-            t.join();
-
-        stop = true;
-        states.join();
-        watchdog.at ("closing the instances");
-        plugins.clear();
-
-        for (auto* display : displays)
-            XCloseDisplay (display);
+        std::cerr << "no effect: " << dlerror() << "\n";
+        std::exit (2);
     }
 
-    const auto found = findings.all();
-    std::cerr << found;
-    std::exit (found.empty() ? 0 : 1);
+    std::atomic<bool> stop { false };
+    std::thread states ([&] { changeStates (plugins, stop); });
+    std::vector<std::thread> guiThreads;
+    std::vector<Display*> displays;
+
+    const auto startGuiThread = [&] (std::vector<int> instances)
+    {
+        displays.push_back (XOpenDisplay (nullptr));
+        guiThreads.emplace_back ([&, display = displays.back(), instances] {
+            runGuiThread (display, kind, plugins, instances, findings, watchdog);
+        });
+    };
+
+    std::vector<int> everyInstance (numInstances);
+    std::iota (everyInstance.begin(), everyInstance.end(), 0);
+
+    if (kind.guiThreadPerWindow)
+        for (int i : everyInstance)
+            startGuiThread ({ i });
+    else
+        startGuiThread (everyInstance);
+
+    for (auto& t : guiThreads)
+        t.join();
+
+    stop = true;
+    states.join();
+    watchdog.at ("closing the instances");
+    plugins.clear();
+
+    for (auto* display : displays)
+        XCloseDisplay (display);
 }
 
-class Vst2LockingHost : public ::testing::TestWithParam<HostKind> {};
+class Vst2LockingHost : public ChildHostTest,
+                        public ::testing::WithParamInterface<HostKind> {};
 
 TEST_P (Vst2LockingHost, ClosesWindowsRightAfterClicksWithoutDeadlock)
 {
-    Display* display = XOpenDisplay (nullptr);
-
-    if (display == nullptr)
-        GTEST_SKIP() << "no X display (run under tools/with-display.sh)";
-
-    XCloseDisplay (display);
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
-    EXPECT_EXIT (runHostAndExit (GetParam()), testing::ExitedWithCode (0), "");
+    EXPECT_EXIT (runHostAndExit ([] (Findings& findings, Watchdog& watchdog) { runHost (GetParam(), findings, watchdog); }),
+                 testing::ExitedWithCode (0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, Vst2LockingHost, ::testing::ValuesIn (hostKinds),

@@ -1,5 +1,5 @@
-// The X11 window a Linux VST2 host hands the plug-in's editor, with the
-// waits, grabs and clicks the window tests make through the X server.
+// The X11 window a Linux host hands the plug-in's editor, with the waits,
+// grabs and clicks the window tests make through the X server.
 #pragma once
 
 #include "XScreen.h"
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace Vst2TestHost
+namespace TestHost
 {
 constexpr int editorWidth = 325, editorHeight = 454;
 

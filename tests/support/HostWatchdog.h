@@ -1,6 +1,6 @@
 // What the host tests that run in a child process share: their findings, from
-// any thread, and a watchdog that turns a host stuck for a minute (a deadlock
-// never ends by itself) into a failure.
+// any thread, a watchdog that turns a host stuck for a minute (a deadlock never
+// ends by itself) into a failure, and the run that ends the child with both.
 #pragma once
 
 #include <chrono>
@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-namespace Vst2TestHost
+namespace TestHost
 {
 constexpr int stuckExitCode = 3;
 
@@ -94,4 +94,22 @@ private:
     bool done = false;
     std::thread thread;
 };
+
+/** Runs the host, given the findings and the watchdog, then ends the process:
+    with 0 where the host found nothing, else with 1 and the findings on the
+    error output. A death test expects the 0. */
+template <typename Host>
+[[noreturn]] void runHostAndExit (Host&& runHost)
+{
+    Findings findings;
+
+    {
+        Watchdog watchdog (findings);
+        runHost (findings, watchdog);
+    }
+
+    const auto found = findings.all();
+    std::cerr << found;
+    std::exit (found.empty() ? 0 : 1);
+}
 }
