@@ -4,97 +4,46 @@
 #include <utility>
 
 JuceAAX_HostNotifier::JuceAAX_HostNotifier (int numParameters, Send s)
-    : send (std::move (s)), parameters (static_cast<size_t> (std::max (0, numParameters)))
+    : send (std::move (s)),
+      latest (static_cast<size_t> (std::max (0, numParameters))),
+      heldBack (numParameters, [this] (int index, HeldBackParameterChanges::Calls calls) { tellHost (index, calls); })
 {
 }
 
 //==============================================================================
-template <typename Change>
-void JuceAAX_HostNotifier::holdBack (int index, Change&& change)
-{
-    if (stopped)
-        return;
-
-    const std::lock_guard<std::mutex> held (heldBackLock);
-
-    if (index < 0 || index >= static_cast<int> (parameters.size()))
-        return;
-
-    change (parameters[static_cast<size_t> (index)]);
-    anyHeldBack = true;
-}
-
 void JuceAAX_HostNotifier::touch (int index)
 {
-    holdBack (index, [] (HeldBack& h)
-    {
-        if (h.release)
-            h.release = false;
-        else
-            h.touch = true;
-    });
+    heldBack.beginGesture (index);
 }
 
 void JuceAAX_HostNotifier::setValue (int index, float value)
 {
-    holdBack (index, [value] (HeldBack& h)
-    {
-        h.value = true;
-        h.latest = value;
-    });
+    if (index < 0 || index >= static_cast<int> (latest.size()))
+        return;
+
+    latest[static_cast<size_t> (index)] = value;
+    heldBack.change (index);
 }
 
 void JuceAAX_HostNotifier::release (int index)
 {
-    holdBack (index, [] (HeldBack& h) { h.release = true; });
+    heldBack.endGesture (index);
 }
 
 //==============================================================================
 void JuceAAX_HostNotifier::sendHeldBack()
 {
-    // What another thread held back while this one was letting go of the turn
-    // goes out now, not at the host's next call.
-    while (! stopped && anyHeldBack && ! sending.exchange (true))
-    {
-        while (! stopped && sendOneHeldBack())
-        {
-        }
-
-        sending = false;
-    }
+    heldBack.sendHeldBack();
 }
 
-bool JuceAAX_HostNotifier::sendOneHeldBack()
+void JuceAAX_HostNotifier::tellHost (int index, HeldBackParameterChanges::Calls calls)
 {
-    HeldBack taken;
-    int index = 0;
-
-    {
-        const std::lock_guard<std::mutex> held (heldBackLock);
-        const auto found = std::find_if (parameters.begin(), parameters.end(),
-                                         [] (const HeldBack& h) { return h.touch || h.value || h.release; });
-
-        if (found == parameters.end())
-        {
-            anyHeldBack = false;
-            return false;
-        }
-
-        taken = std::exchange (*found, {});
-        index = static_cast<int> (found - parameters.begin());
-    }
-
-    // Sent without the lock: the host may call in again from here.
-    if (taken.touch)    send (Call::touch, index, 0.0f);
-    if (taken.value)    send (Call::setValue, index, taken.latest);
-    if (taken.release)  send (Call::release, index, 0.0f);
-    return true;
+    if (calls.begin)   send (Call::touch, index, 0.0f);
+    if (calls.change)  send (Call::setValue, index, latest[static_cast<size_t> (index)].load());
+    if (calls.end)     send (Call::release, index, 0.0f);
 }
 
 void JuceAAX_HostNotifier::stop()
 {
-    stopped = true;
-    const std::lock_guard<std::mutex> held (heldBackLock);
-    std::fill (parameters.begin(), parameters.end(), HeldBack {});
-    anyHeldBack = false;
+    heldBack.stop();
 }

@@ -1,9 +1,10 @@
 // What the processor's own changes tell an AAX host, and from which threads.
 #pragma once
 
+#include "HeldBackParameterChanges.h"
+
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 /** Holds the processor's own parameter changes and edit gestures until a host
@@ -52,22 +53,13 @@ public:
     void stop();
 
 private:
-    struct HeldBack
-    {
-        bool touch = false, value = false, release = false;
-        float latest = 0.0f;
-    };
-
-    /** Applies change to the parameter's held-back state; nothing for an index
-        outside the parameters. */
-    template <typename Change>
-    void holdBack (int index, Change&& change);
-    /** Takes and sends the held-back calls of one parameter; false when
-        nothing was held back. */
-    bool sendOneHeldBack();
+    /** Tells the host of one parameter's held-back calls, its value the
+        latest one set. */
+    void tellHost (int index, HeldBackParameterChanges::Calls calls);
 
     const Send send;
-    std::mutex heldBackLock;
-    std::vector<HeldBack> parameters;  // sized once, under heldBackLock
-    std::atomic<bool> anyHeldBack { false }, sending { false }, stopped { false };
+    // Each set before its change is held back, so the thread that takes the
+    // change reads this value or a later one.
+    std::vector<std::atomic<float>> latest;
+    HeldBackParameterChanges heldBack;
 };

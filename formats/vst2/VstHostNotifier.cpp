@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <utility>
 
-VstHostNotifier::VstHostNotifier (int numParameters, Send s, Read r)
-    : send (std::move (s)), read (std::move (r)), parameters (static_cast<size_t> (std::max (0, numParameters)))
+VstHostNotifier::VstHostNotifier (int parameterCount, Send s, Read r)
+    : send (std::move (s)),
+      read (std::move (r)),
+      numParameters (std::max (0, parameterCount)),
+      heldBack (numParameters + 1, [this] (int index, HeldBackParameterChanges::Calls calls) { tellHost (index, calls); })
 {
 }
 
@@ -42,70 +45,37 @@ bool VstHostNotifier::isInsideHostCall() const noexcept
     return std::any_of (callers.begin(), callers.end(), [caller] (const auto& entry) { return entry.load() == caller; });
 }
 
-//==============================================================================
-template <typename Change>
-bool VstHostNotifier::holdBack (int index, Change&& change)
+bool VstHostNotifier::isParameter (int index) const noexcept
 {
-    const std::lock_guard<std::mutex> held (heldBackLock);
-
-    if (index < 0 || index >= static_cast<int> (parameters.size()))
-        return false;
-
-    change (parameters[static_cast<size_t> (index)]);
-    anyHeldBack = true;
-    return true;
+    return index >= 0 && index < numParameters;
 }
 
+//==============================================================================
 void VstHostNotifier::automate (int index)
 {
-    if (! stopped)
-        holdBackInOrder (index, [] (HeldBack& h) { h.value = true; });
+    if (isParameter (index) && heldBack.change (index))
+        sendHeldBackIfInsideHostCall();
 }
 
 void VstHostNotifier::beginEdit (int index)
 {
-    if (stopped)
-        return;
-
-    holdBackInOrder (index, [] (HeldBack& h)
-    {
-        // A gesture that begins again before the host heard it end goes on,
-        // for the host, as one.
-        if (h.end)
-            h.end = false;
-        else
-            h.begin = true;
-    });
+    if (isParameter (index) && heldBack.beginGesture (index))
+        sendHeldBackIfInsideHostCall();
 }
 
 void VstHostNotifier::endEdit (int index)
 {
-    if (! stopped)
-        holdBackInOrder (index, [] (HeldBack& h) { h.end = true; });
+    if (isParameter (index) && heldBack.endGesture (index))
+        sendHeldBackIfInsideHostCall();
 }
 
 void VstHostNotifier::updateDisplay()
 {
-    if (stopped)
-        return;
-
-    {
-        const std::lock_guard<std::mutex> held (heldBackLock);
-        displayChanged = true;
-        anyHeldBack = true;
-    }
-
-    sendHeldBackIfInsideHostCall();
-}
-
-//==============================================================================
-template <typename Change>
-void VstHostNotifier::holdBackInOrder (int index, Change&& change)
-{
-    if (holdBack (index, std::forward<Change> (change)))
+    if (heldBack.change (numParameters))
         sendHeldBackIfInsideHostCall();
 }
 
+//==============================================================================
 void VstHostNotifier::sendHeldBackIfInsideHostCall()
 {
     if (isInsideHostCall())
@@ -114,62 +84,23 @@ void VstHostNotifier::sendHeldBackIfInsideHostCall()
 
 void VstHostNotifier::sendHeldBack()
 {
-    // What another thread held back while this one was letting go of the turn
-    // goes out now, not at the host's next call.
-    while (! stopped && anyHeldBack && ! sending.exchange (true))
-    {
-        while (! stopped && sendOneHeldBack())
-        {
-        }
-
-        sending = false;
-    }
+    heldBack.sendHeldBack();
 }
 
-bool VstHostNotifier::sendOneHeldBack()
+void VstHostNotifier::tellHost (int index, HeldBackParameterChanges::Calls calls)
 {
-    HeldBack taken;
-    int index = 0;
-    bool display = false;
-
-    {
-        const std::lock_guard<std::mutex> held (heldBackLock);
-        const auto found = std::find_if (parameters.begin(), parameters.end(),
-                                         [] (const HeldBack& h) { return h.begin || h.value || h.end; });
-
-        if (found != parameters.end())
-        {
-            taken = std::exchange (*found, {});
-            index = static_cast<int> (found - parameters.begin());
-        }
-        else
-        {
-            display = std::exchange (displayChanged, false);
-            anyHeldBack = display;
-
-            if (! display)
-                return false;
-        }
-    }
-
-    // Sent without the lock: the host may call in again from here.
-    if (display)
+    if (! isParameter (index))
     {
         send (hostUpdateDisplay, 0, 0.0f);
-        return true;
+        return;
     }
 
-    if (taken.begin)  send (hostBeginEdit, index, 0.0f);
-    if (taken.value)  send (hostAutomate, index, read (index));
-    if (taken.end)    send (hostEndEdit, index, 0.0f);
-    return true;
+    if (calls.begin)   send (hostBeginEdit, index, 0.0f);
+    if (calls.change)  send (hostAutomate, index, read (index));
+    if (calls.end)     send (hostEndEdit, index, 0.0f);
 }
 
 void VstHostNotifier::stop()
 {
-    stopped = true;
-    const std::lock_guard<std::mutex> held (heldBackLock);
-    std::fill (parameters.begin(), parameters.end(), HeldBack {});
-    displayChanged = false;
-    anyHeldBack = false;
+    heldBack.stop();
 }

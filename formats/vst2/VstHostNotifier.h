@@ -1,12 +1,12 @@
 #pragma once
 
+#include "HeldBackParameterChanges.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 /** Tells a VST2 host of automation, edit gestures and display changes, and
     only ever from a thread that is inside one of the host's calls into this
@@ -67,34 +67,24 @@ public:
     void stop();
 
 private:
-    struct HeldBack
-    {
-        bool begin = false, value = false, end = false;
-    };
-
     bool isInsideHostCall() const noexcept;
-    /** Holds a change back behind the older ones, and sends them all, this one
-        last, when this thread is inside a host call and no other thread sends. */
-    template <typename Change>
-    void holdBackInOrder (int index, Change&& change);
+    bool isParameter (int index) const noexcept;
+    /** Sends what is held back, the change just held back last, when this
+        thread is inside a host call and no other thread sends. */
     void sendHeldBackIfInsideHostCall();
-    /** Applies change to the parameter's held-back state; false for an index
-        outside the parameters. */
-    template <typename Change>
-    bool holdBack (int index, Change&& change);
-    /** Takes and sends the held-back calls of one parameter, or the display
-        change; false when nothing was held back. */
-    bool sendOneHeldBack();
+    /** Tells the host of one parameter's held-back calls, or of the display's
+        change; a parameter's value is read now. */
+    void tellHost (int index, HeldBackParameterChanges::Calls calls);
 
     const Send send;
     const Read read;
+    const int numParameters;
 
     // Enough for the threads a host runs into one instance at once; a thread
     // beyond them counts as outside, and what it says is held back.
     std::array<std::atomic<std::thread::id>, 8> callers {};
 
-    std::mutex heldBackLock;
-    std::vector<HeldBack> parameters;  // sized once, under heldBackLock
-    bool displayChanged = false;       // under heldBackLock
-    std::atomic<bool> anyHeldBack { false }, sending { false }, stopped { false };
+    // The display's change is held back as a change of the index past the
+    // parameters, so it goes out after theirs.
+    HeldBackParameterChanges heldBack;
 };
