@@ -277,11 +277,13 @@ const ReturningCall returningCalls[] = {
 };
 
 constexpr int cyclesPerCall = 8;
-constexpr int longestCloseDelayMicroseconds = 4000;
+constexpr int longestCloseDelayMicroseconds = 40000;
 constexpr int clicksBeforeGivingUp = 3;
 
 /** Makes the call again and again until the plug-in calls the host back from
-    inside one of them, or until told to stop; returns after that call. */
+    inside one of them, or until told to stop, then waits to be told. The
+    thread lives on after its last call, as a host's threads do, so that the
+    sanitizer can still name its side of a race with the close. */
 void callUntilCalledBack (ClosingHost& host, const ReturningCall& call, int program, const std::atomic<bool>& stop)
 {
     watchedThread = std::this_thread::get_id();
@@ -295,7 +297,8 @@ void callUntilCalledBack (ClosingHost& host, const ReturningCall& call, int prog
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
 
-    watchedThread = std::thread::id();
+    while (! stop)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
 }
 
 /** Waits for the other thread's call to call the host back, clicking the
@@ -327,6 +330,9 @@ void closeBesideReturningCall (ClosingHost& host, const ReturningCall& call, uns
     const std::chrono::microseconds closeDelay { std::uniform_int_distribution<int> (0, longestCloseDelayMicroseconds) (random) };
     const int program = 1 + static_cast<int> (seed % 11);
 
+    // Reset here, not by the other thread once its call has returned: the
+    // close's own calls to the host would read that and learn of the return.
+    watchedThread = std::thread::id();
     calledBackOnWatchedThread = false;
     std::atomic<bool> stop { false };
     host.watchdog.at (std::string ("closing beside a returning ") + call.name + ", seed " + std::to_string (seed));
@@ -336,6 +342,7 @@ void closeBesideReturningCall (ClosingHost& host, const ReturningCall& call, uns
     {
         std::this_thread::sleep_for (closeDelay);
         host.close();
+        stop = true;
         returning.join();
         return;
     }
