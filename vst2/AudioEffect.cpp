@@ -102,7 +102,7 @@ long long AudioEffect::dispatchEffectClass (AEffect* e, int32_t opcode, int32_t 
 {
     auto* effect = objectOf (e);
     long long result = 0;
-    ++effect->runningCalls;
+    effect->enterCall();
 
     try
     {
@@ -112,15 +112,30 @@ long long AudioEffect::dispatchEffectClass (AEffect* e, int32_t opcode, int32_t 
     {
     }
 
-    if (opcode == effectClose)
-        effect->closedByHost = true;
+    // From here on another thread may delete the object: only the call told
+    // that it left a closed object last may touch it.
+    const bool deletesEffect = effect->leaveCall (opcode == effectClose);
 
-    // Only the last call to leave reads the flag: after another call has left,
-    // the object may be gone.
-    if (--effect->runningCalls == 0 && effect->closedByHost)
+    if (afterCallCountedOut != nullptr)
+        afterCallCountedOut (opcode);
+
+    if (deletesEffect)
         delete effect;
 
     return opcode == effectClose ? 1 : result;
+}
+
+void AudioEffect::enterCall() noexcept
+{
+    runningCallsAndClosed.fetch_add (oneCall);
+}
+
+bool AudioEffect::leaveCall (bool closing) noexcept
+{
+    if (closing)
+        return runningCallsAndClosed.fetch_add (closedMark - oneCall) == oneCall;
+
+    return runningCallsAndClosed.fetch_sub (oneCall) == closedMark + oneCall;
 }
 
 float AudioEffect::getParameterClass (AEffect* e, int32_t index)

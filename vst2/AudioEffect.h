@@ -120,8 +120,12 @@ public:
     // None lets an exception through: a call that throws answers 0 (close still
     // deletes the object) and a block that throws leaves silent outputs. A host
     // may close the effect from inside a callback that one of the effect's
-    // dispatcher calls made (VST 2.4 allows it): the object is then deleted
-    // only once every dispatcher call running in it has returned.
+    // dispatcher calls made (VST 2.4 allows it), or on one thread while a
+    // dispatcher call returns on another: the object is then deleted once, by
+    // the last dispatcher call to leave it. The parameter and process entries
+    // take no part in that count: hosts call them from their audio thread,
+    // which must never be the one to delete the object, and stop them before
+    // they close it.
     static long long dispatchEffectClass (AEffect* e, int32_t opcode, int32_t index, long long value, void* ptr, float opt);
     static float getParameterClass (AEffect* e, int32_t index);
     static void setParameterClass (AEffect* e, int32_t index, float value);
@@ -130,6 +134,12 @@ public:
     static void processClassDoubleReplacing (AEffect* e, double** inputs, double** outputs, int32_t sampleFrames);
 
 protected:
+    /** For tests that stop a thread where calls meet: when set, the dispatcher
+        entry calls it with the opcode once the call has counted itself out of
+        the object, before a call that closed it for good deletes it. The object
+        may be gone by then. Never set in a plug-in. */
+    static inline void (*afterCallCountedOut) (int32_t opcode) noexcept = nullptr;
+
     /** Calls the host, or returns whenMissing when there is no host callback. */
     long long callHost (int32_t opcode, int32_t index = 0, long long value = 0, void* ptr = nullptr,
                         float opt = 0.0f, long long whenMissing = 0);
@@ -149,10 +159,21 @@ protected:
     AEffect effectRecord;
 
 private:
-    // The dispatcher calls running in the object, on any thread, and whether
-    // the host has closed it; the last call to return deletes a closed object.
-    std::atomic<int> runningCalls { 0 };
-    std::atomic<bool> closedByHost { false };
+    /** Counts a dispatcher call into the object. */
+    void enterCall() noexcept;
+
+    /** Counts a dispatcher call out of the object, marking it closed when the
+        call is the host's close. True for the one call that leaves a closed
+        object with no call running: it must delete the object. */
+    bool leaveCall (bool closing) noexcept;
+
+    // The dispatcher calls running in the object, on any thread, and in the top
+    // bit whether the host has closed it. One word, so that a call leaves, or
+    // the close marks the object and leaves, in one step that tells it whether
+    // it was the last: no call reads the object after it has left.
+    static constexpr uint32_t closedMark = 1u << 31;
+    static constexpr uint32_t oneCall = 1;
+    std::atomic<uint32_t> runningCallsAndClosed { 0 };
 };
 
 /** Copies text and its terminator into a host buffer of bufferSize bytes and

@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <iostream>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -858,4 +863,123 @@ TEST (AudioEffectEntries, CloseDeletesTheEffectEvenWhenItThrows)
     EXPECT_EQ (e->dispatcher (e, effectClose, 0, 0, nullptr, 0.0f), 1);
     EXPECT_TRUE (destroyed);
 }
+
+//==============================================================================
+// A host thread's program change and the host's close on another thread, with
+// the change held where the two can meet: inside the object, or just after it
+// has counted itself out and before it learns whether to delete the object.
+
+/** Holds one thread until another opens it. */
+class Gate
+{
+public:
+    void open()
+    {
+        {
+            const std::lock_guard<std::mutex> held (lock);
+            opened = true;
+        }
+
+        changed.notify_all();
+    }
+
+    void wait()
+    {
+        std::unique_lock<std::mutex> held (lock);
+        changed.wait (held, [this] { return opened; });
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    bool opened = false;
+};
+
+enum class HeldAt { insideTheCall, afterCountingOut };
+
+// Where the entry's hook, a plain function, finds them; each case runs in a
+// child process of its own.
+Gate programChangeHeld, programChangeReleased;
+std::atomic<int> deletions { 0 };
+
+void holdTheProgramChange() noexcept
+{
+    programChangeHeld.open();
+    programChangeReleased.wait();
+}
+
+/** Counts its deletions where they outlive it; holds a program change. */
+class MeetingEffect : public AudioEffectX
+{
+public:
+    explicit MeetingEffect (HeldAt where) : AudioEffectX (nullptr, 12, 9), heldAt (where)
+    {
+        if (heldAt == HeldAt::afterCountingOut)
+            afterCallCountedOut = [] (int32_t opcode) noexcept { if (opcode == effectSetProgram) holdTheProgramChange(); };
+    }
+
+    ~MeetingEffect() override  { ++deletions; }
+
+    void setProgram (int program) override
+    {
+        if (heldAt == HeldAt::insideTheCall)
+            holdTheProgramChange();
+
+        AudioEffectX::setProgram (program);
+    }
+
+    void processReplacing (float**, float**, int) override {}
+
+private:
+    const HeldAt heldAt;
+};
+
+/** In a child process: the close comes while the program change is held,
+    then the change goes on. Exits 0 when the object was deleted once, by the
+    close only when no call was left in it. */
+[[noreturn]] void closeWhileAProgramChangeIsHeldAndExit (HeldAt heldAt, int deletionsWhenTheCloseReturns)
+{
+    auto* e = (new MeetingEffect (heldAt))->getAeffect();
+    std::thread programChange ([e] { dispatch (e, effectSetProgram, 0, 3, nullptr, 0.0f); });
+
+    programChangeHeld.wait();
+    const auto closeAnswer = dispatch (e, effectClose, 0, 0, nullptr, 0.0f);
+    const int deletedByTheClose = deletions;
+    programChangeReleased.open();
+    programChange.join();
+
+    const bool once = closeAnswer == 1 && deletedByTheClose == deletionsWhenTheCloseReturns && deletions == 1;
+    std::cerr << (once ? "" : "deleted " + std::to_string (deletedByTheClose) + " times by the close, "
+                              + std::to_string (deletions.load()) + " in all\n");
+    std::exit (once ? 0 : 1);
+}
+
+struct MeetingCase
+{
+    const char* name;
+    HeldAt heldAt;
+    int deletionsWhenTheCloseReturns;
+};
+
+void PrintTo (const MeetingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const MeetingCase meetingCases[] = {
+    { "InsideTheObject", HeldAt::insideTheCall, 0 },            // the change deletes it as it leaves
+    { "AfterItCountedItselfOut", HeldAt::afterCountingOut, 1 }, // the close deletes it; the change must not
+};
+
+class AudioEffectClosing : public ::testing::TestWithParam<MeetingCase> {};
+
+TEST_P (AudioEffectClosing, ACallReturningOnAnotherThreadLeavesTheEffectDeletedOnce)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (closeWhileAProgramChangeIsHeldAndExit (GetParam().heldAt, GetParam().deletionsWhenTheCloseReturns),
+                 testing::ExitedWithCode (0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P (ProgramChangeHeld, AudioEffectClosing, ::testing::ValuesIn (meetingCases),
+                          [] (const auto& test) { return std::string (test.param.name); });
 }

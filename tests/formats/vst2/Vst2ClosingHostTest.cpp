@@ -1,10 +1,11 @@
 // A host that closes the plug-in's window, or the whole instance, at awkward
 // moments: from inside the automation callback that a click in the window made
 // while the host's idle call ran the window's events (VST 2.4 allows a host to
-// call in from its callbacks), and while a menu of the window is open. Each
-// case runs in a child process with a watchdog; the sanitizer trees report any
-// use of what was deleted. Needs a display (tools/with-display.sh) and moves
-// the one pointer.
+// call in from its callbacks), while a menu of the window is open, and on one
+// thread while another of its threads returns from a call. Each case runs in
+// a child process with a watchdog; the sanitizer trees report any use of what
+// was deleted. Needs a display (tools/with-display.sh) and moves the one
+// pointer.
 
 #include "Vst2TestHost.h"
 #include "ChildHostTest.h"
@@ -12,6 +13,8 @@
 #include "HostWindow.h"
 
 #include <atomic>
+#include <random>
+#include <thread>
 
 namespace
 {
@@ -27,8 +30,16 @@ std::atomic<int> closeOnAutomation { 0 };
 std::atomic<bool> closedInCallback { false };
 std::atomic<void*> hostWindowHandle { nullptr };
 
+/** The host thread whose calls are watched, and whether the plug-in has called
+    the host on it: then one of its calls is running in the instance. */
+std::atomic<std::thread::id> watchedThread {};
+std::atomic<bool> calledBackOnWatchedThread { false };
+
 long long closingHostCallback (AEffect* effect, int32_t opcode, int32_t index, long long value, void* ptr, float opt)
 {
+    if (std::this_thread::get_id() == watchedThread.load())
+        calledBackOnWatchedThread = true;
+
     if (effect != nullptr && opcode == hostAutomate)
     {
         if (const int close = closeOnAutomation.exchange (0); close != 0)
@@ -79,12 +90,17 @@ public:
 
     ~ClosingHost()
     {
-        if (effect == nullptr)
-            return;
+        if (effect != nullptr)
+            close();
+    }
 
+    /** Audio off, then the instance closed, as hosts close one. */
+    void close()
+    {
         watchdog.at ("closing the instance");
         dispatch (effectSuspendResume, 0, 0);
         dispatch (effectClose);
+        effect = nullptr;
     }
 
     long long dispatch (int opcode, int index = 0, long long value = 0, void* ptr = nullptr, float opt = 0.0f)
@@ -230,4 +246,130 @@ TEST_F (Vst2ClosingHost, TheFileMenuGoesWithItsWindow)
     EXPECT_EXIT (runClosingHostAndExit ([] (ClosingHost& host) { host.closeWithMenuOpen(); }),
                  testing::ExitedWithCode (0), "");
 }
+
+//==============================================================================
+// The host closes the instance on its main thread while another of its threads
+// returns from a call: the GUI thread from an idle call that ran a click in the
+// window, a save thread from a chunk request that told the host of that click
+// (JUCE's own thread ran it), a thread from a program change. The close starts
+// once the plug-in has called the host on the other thread, so that the call
+// is known to be running in the instance, after a delay drawn from the cycle's
+// seed: the call is sometimes still inside when the close comes, mostly it has
+// just left. Nothing tells the closing thread that it has left, as nothing
+// tells a host's threads of each other's returns.
+
+struct ReturningCall
+{
+    const char* name;
+    int opcode;
+    bool clicksFirst;  // a click in the window gives the call something to tell the host
+};
+
+void PrintTo (const ReturningCall& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const ReturningCall returningCalls[] = {
+    { "Idle", effectEditorIdle, true },
+    { "ChunkRequest", effectGetChunk, true },
+    { "ProgramChange", effectSetProgram, false },
+};
+
+constexpr int cyclesPerCall = 8;
+constexpr int longestCloseDelayMicroseconds = 40000;
+constexpr int clicksBeforeGivingUp = 3;
+
+/** Makes the call again and again until the plug-in calls the host back from
+    inside one of them, or until told to stop, then waits to be told. The
+    thread lives on after its last call, as a host's threads do, so that the
+    sanitizer can still name its side of a race with the close. */
+void callUntilCalledBack (ClosingHost& host, const ReturningCall& call, int program, const std::atomic<bool>& stop)
+{
+    watchedThread = std::this_thread::get_id();
+
+    while (! calledBackOnWatchedThread && ! stop)
+    {
+        void* chunk = nullptr;
+        host.dispatch (call.opcode, 0, program, call.opcode == effectGetChunk ? &chunk : nullptr);
+
+        if (! calledBackOnWatchedThread)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+
+    while (! stop)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+}
+
+/** Waits for the other thread's call to call the host back, clicking the
+    window again where a busy machine lost the click; false when it never did. */
+bool waitForCallBack (ClosingHost& host, const ReturningCall& call)
+{
+    for (int click = 0; click < clicksBeforeGivingUp; ++click)
+    {
+        if (call.clicksFirst)
+            host.window.click (abSwitch);
+
+        const auto giveUpAt = std::chrono::steady_clock::now() + patience;
+
+        while (! calledBackOnWatchedThread && std::chrono::steady_clock::now() < giveUpAt)
+            std::this_thread::yield();
+
+        if (calledBackOnWatchedThread)
+            return true;
+    }
+
+    return false;
+}
+
+/** One instance with its window, closed on this thread beside the call
+    returning on another. */
+void closeBesideReturningCall (ClosingHost& host, const ReturningCall& call, unsigned seed)
+{
+    std::mt19937 random (seed);
+    const std::chrono::microseconds closeDelay { std::uniform_int_distribution<int> (0, longestCloseDelayMicroseconds) (random) };
+    const int program = 1 + static_cast<int> (seed % 11);
+
+    // Reset here, not by the other thread once its call has returned: the
+    // close's own calls to the host would read that and learn of the return.
+    watchedThread = std::thread::id();
+    calledBackOnWatchedThread = false;
+    std::atomic<bool> stop { false };
+    host.watchdog.at (std::string ("closing beside a returning ") + call.name + ", seed " + std::to_string (seed));
+    std::thread returning ([&] { callUntilCalledBack (host, call, program, stop); });
+
+    if (waitForCallBack (host, call))
+    {
+        std::this_thread::sleep_for (closeDelay);
+        host.close();
+        stop = true;
+        returning.join();
+        return;
+    }
+
+    stop = true;
+    returning.join();
+    host.findings.add (std::string ("no ") + call.name + " called the host back (seed " + std::to_string (seed) + ")");
+}
+
+class Vst2ClosingHostBesideACall : public Vst2ClosingHost,
+                                   public ::testing::WithParamInterface<ReturningCall> {};
+
+TEST_P (Vst2ClosingHostBesideACall, ClosesOnOneThreadWhileAnotherThreadsCallReturns)
+{
+    EXPECT_EXIT (runHostAndExit ([] (Findings& findings, Watchdog& watchdog) {
+        Display* display = XOpenDisplay (nullptr);
+
+        for (unsigned seed = 1; seed <= cyclesPerCall; ++seed)
+        {
+            ClosingHost host (display, findings, watchdog);
+            closeBesideReturningCall (host, GetParam(), seed);
+        }
+
+        XCloseDisplay (display);
+    }), testing::ExitedWithCode (0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P (Closing, Vst2ClosingHostBesideACall, ::testing::ValuesIn (returningCalls),
+                          [] (const auto& test) { return std::string (test.param.name); });
 }
