@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -22,6 +21,7 @@ struct VeloraOptionMenuTree::Walk
 {
     juce::String target;
     juce::String targetFolder;   // with a trailing separator
+    std::optional<FolderIdentity> targetFolderIdentity;
     juce::String targetName;
     juce::StringArray wildcards;
     bool found = false;
@@ -29,7 +29,7 @@ struct VeloraOptionMenuTree::Walk
     int workLeft = maxWork;
     int entriesRead = 0;
     int foldersOpened = 0;
-    std::set<std::pair<dev_t, ino_t>> walkedFolders;
+    std::map<FolderIdentity, juce::String> walkedFolders;   // with the path each is listed under
 
     /** Takes that much work from what is left; once the bound is reached the
         build is cut, and nothing more is spent. */
@@ -45,9 +45,15 @@ struct VeloraOptionMenuTree::Walk
     }
 
     /** False for a folder already walked in this build, under whatever name a link gave it. */
-    bool enter (const struct stat& folder)
+    bool enter (const FolderIdentity& folder, const juce::String& path)
     {
-        return walkedFolders.emplace (folder.st_dev, folder.st_ino).second;
+        return walkedFolders.emplace (folder, path).second;
+    }
+
+    /** Whether a folder holds the file to tick: the folder it names, whatever path the walk took to it. */
+    bool holdsTarget (const FolderContents& folder) const
+    {
+        return ! found && (folder.path == targetFolder || folder.identity == targetFolderIdentity);
     }
 
     /** As juce::DirectoryIterator matches names: any of the patterns separated by ";" or ",". */
@@ -88,6 +94,9 @@ struct VeloraOptionMenuTree::OpenFolder
     }
 
     bool isOpen() const noexcept { return dir != nullptr; }
+
+    /** The open folder's identity, which no rename of its path changes. */
+    FolderIdentity identity() const noexcept { return { status.st_dev, status.st_ino }; }
 
     /** The next entry other than "." and ".."; null at the end or on an error. */
     const dirent* next()
@@ -207,10 +216,10 @@ bool VeloraOptionMenuTree::selectFilePath (const juce::String& path, bool rebuil
     {
         found = createMenuTree();
     }
-    else if (const int index = listing.filePaths.indexOf (getFileAt (selectedFilePath).getFullPathName()); index >= 0)
+    else if (const int itemId = findListedFile (getFileAt (selectedFilePath)); itemId > 0)
     {
         found = true;
-        selectedFileIndex = index + 1;
+        selectedFileIndex = itemId;
     }
 
     setText (found ? listing.fileNames[selectedFileIndex - 1]
@@ -266,13 +275,14 @@ bool VeloraOptionMenuTree::createMenuTree()
     ++numOfBuilds;
     const auto root = getRootFolder();
 
-    listing = { root, {}, {} };
+    listing = { root, {}, {}, {} };
     rootMenu = {};
 
     Walk walk;
     const auto target = getFileAt (selectedFilePath);
     walk.target = target.getFullPathName();
     walk.targetFolder = juce::File::addTrailingSeparator (target.getParentDirectory().getFullPathName());
+    walk.targetFolderIdentity = identifyFolderOf (target);
     walk.targetName = target.getFileName();
     walk.wildcards.addTokens (fileExtension, ";,", "\"'");
     walk.wildcards.trim();
@@ -281,6 +291,7 @@ bool VeloraOptionMenuTree::createMenuTree()
     if (FolderContents contents; root != juce::File() && readFolder (root, walk, contents) == FolderRead::read)
         rootMenu = createSubMenu (contents, walk, 0);
 
+    listing.folderPaths = std::move (walk.walkedFolders);
     entriesRead = walk.entriesRead;
     workSpent = maxWork - walk.workLeft;
     foldersOpened = walk.foldersOpened;
@@ -292,6 +303,27 @@ bool VeloraOptionMenuTree::createMenuTree()
     }
 
     return walk.found;
+}
+
+int VeloraOptionMenuTree::findListedFile (const juce::File& file) const
+{
+    if (const int index = listing.filePaths.indexOf (file.getFullPathName()); index >= 0)
+        return index + 1;
+
+    // Its folder may be listed under another path that leads to it: a link, or a second mount.
+    const auto identity = identifyFolderOf (file);
+    const auto folder = identity.has_value() ? listing.folderPaths.find (*identity) : listing.folderPaths.end();
+    return folder != listing.folderPaths.end() ? listing.filePaths.indexOf (folder->second + file.getFileName()) + 1 : 0;
+}
+
+std::optional<VeloraOptionMenuTree::FolderIdentity> VeloraOptionMenuTree::identifyFolderOf (const juce::File& file) const
+{
+    // Only a folder inside the tree: a path outside it names no preset, whatever it leads to.
+    if (getRelativePath (file, listing.root).isEmpty())
+        return std::nullopt;
+
+    const OpenFolder folder (file.getParentDirectory());
+    return folder.isOpen() ? std::optional<FolderIdentity> (folder.identity()) : std::nullopt;
 }
 
 void VeloraOptionMenuTree::listSelectedFileBeyondTheCut (Walk& walk)
@@ -347,7 +379,7 @@ juce::PopupMenu VeloraOptionMenuTree::createSubMenu (const FolderContents& conte
         walk.isCut = true;
     }
 
-    const bool holdsTarget = contents.path == walk.targetFolder;
+    const bool holdsTarget = walk.holdsTarget (contents);
 
     for (const auto& file : contents.files)
     {
@@ -377,10 +409,11 @@ VeloraOptionMenuTree::FolderRead VeloraOptionMenuTree::readFolder (const juce::F
     if (! opened.isOpen())
         return FolderRead::unreadable;
 
-    if (! walk.enter (opened.status))
-        return FolderRead::walkedBefore;
-
     contents.path = juce::File::addTrailingSeparator (folder.getFullPathName());
+    contents.identity = opened.identity();
+
+    if (! walk.enter (contents.identity, contents.path))
+        return FolderRead::walkedBefore;
 
     while (const auto* entry = opened.next())
     {

@@ -4,6 +4,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+
 /** A label that shows the name of one selected file and, when clicked, opens a
     popup menu of every file in a folder tree: one sub-menu per folder, one
     numbered item per file.
@@ -19,7 +24,10 @@
     more for each file it lists (the item made of it, which the open menu shows
     too) and folderWork for each folder it opens (its identity checked and its
     sub-menu made), and it descends at most maxDepth folders below the root.
-    Both bounds lie far above real libraries. A build that they
+    Both bounds lie far above real libraries. A folder that several paths lead
+    to (links, a second mount) is listed under the first path the walk takes, and
+    a file is selected by any path that leads to it: by its folder's identity on
+    disk, not by the path's text. A build that they
     cut ends the root menu with a disabled item saying so, lists no folder it
     did not open, and lists a selected file that the walk did not reach after
     all others, so that it is shown and stepped from all the same. Entries whose
@@ -65,8 +73,9 @@ public:
     virtual void setSelectedFilePath (juce::String path);
 
     /** Selects as setSelectedFilePath does, but among the files of the last build,
-        without reading the disk: for selecting again, within one change, what a
-        build has just read. */
+        without walking the folder tree again (only the selected file's folder is
+        opened, to know it whatever path leads to it): for selecting again, within
+        one change, what a build has just read. */
     virtual void selectFromLastBuild (juce::String path);
 
     /** Selects the file with that item id in the lists of the last build and shows
@@ -134,12 +143,16 @@ public:
     static bool isStorable (const juce::String& relativePath);
 
 protected:
+    /** A folder as the disk knows it, whatever path leads to it: its device and inode. */
+    using FolderIdentity = std::pair<std::uint64_t, std::uint64_t>;
+
     /** What the item ids of one build refer to. */
     struct Listing
     {
         juce::File root;
         juce::StringArray filePaths;   // full path of item id i at index i - 1
         juce::StringArray fileNames;   // name without extension of item id i at index i - 1
+        std::map<FolderIdentity, juce::String> folderPaths;   // each folder walked: the path it is listed under, with a trailing separator
     };
 
     /** Acts on the outcome of a menu built with that listing: an id below 1 is a
@@ -174,6 +187,7 @@ private:
     struct FolderContents
     {
         juce::String path;   // the folder's full path with a trailing separator
+        FolderIdentity identity;
         juce::StringArray subFolders;
         juce::StringArray files;
     };
@@ -193,6 +207,14 @@ private:
     /** Adds the file of that name in a folder (its path ending in a separator) to
         the lists and its item to the menu; returns its item id. */
     int addFileItem (juce::PopupMenu& menu, const juce::String& folderPath, const juce::String& name, bool isTicked);
+
+    /** The item id of the listed file that the file at that full path is, reached by
+        the path it was listed under or by another path to its folder; 0 for none. */
+    int findListedFile (const juce::File& file) const;
+
+    /** The identity of the folder holding a file below the root, as the folder opens
+        now; none for a file elsewhere or a folder that does not open. */
+    std::optional<FolderIdentity> identifyFolderOf (const juce::File& file) const;
 
     /** After a cut build: lists the selected file at the end when it exists but was not reached. */
     void listSelectedFileBeyondTheCut (Walk& walk);

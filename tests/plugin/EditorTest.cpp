@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
@@ -1486,6 +1487,162 @@ TEST_F (EditorTest, APresetBeyondTheMenusBoundsIsShownAsItIsAndSteppedFrom)
     EXPECT_TRUE (holdsCurrentSetting (presetRoot().getChildFile (deep + "/Saved.vmxp")));
     EXPECT_EQ (currentSlot().presetPath[0], deep + "/Saved.vmxp");
     EXPECT_EQ (presetName(), "Saved");
+}
+
+TEST_F (EditorTest, APresetInAFolderWithASecondPathIsShownAsListedWhicheverPathTheDiskListsFirst)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    // A folder of presets and a second path to it beside it. The walk lists the
+    // folder once, under the path the disk lists first; a preset saved under the
+    // other path is the same file all the same.
+    struct Case
+    {
+        const char* what;
+        bool needsMount;          // the second path is the folder mounted again, else a symbolic link
+        bool secondListedFirst;
+        bool saveIntoSecond;
+    };
+
+    const Case cases[] = {
+        { "link listed first, saved into the folder", false, true, false },
+        { "link listed first, saved into the link", false, true, true },
+        { "folder listed first, saved into the folder", false, false, false },
+        { "folder listed first, saved into the link", false, false, true },
+        { "second mount listed first, saved into the folder", true, true, false },
+        { "second mount listed first, saved into the second mount", true, true, true },
+        { "folder listed first, saved into the second mount", true, false, true },
+        { "folder listed first, saved into the folder beside its second mount", true, false, false },
+    };
+
+    const auto firstFolderListed = []
+    {
+        for (const auto& entry : std::filesystem::directory_iterator (presetRoot().getFullPathName().toStdString()))
+            if (entry.is_directory())
+                return juce::String (entry.path().filename().string());
+
+        return juce::String();
+    };
+
+    // The disk orders names by their hash or by when they were made: each order
+    // comes of one choice of names and order of making.
+    const auto arrange = [&] (const Case& c) -> std::pair<juce::String, juce::String>
+    {
+        for (const bool secondMadeFirst : { false, true })
+        {
+            using Names = std::pair<juce::String, juce::String>;
+
+            for (const auto& [folder, second] : { Names ("A", "B"), Names ("B", "A") })
+            {
+                presetRoot().deleteRecursively();
+                presetRoot().createDirectory();
+                const auto folderPath = presetRoot().getChildFile (folder).getFullPathName();
+                const auto secondPath = presetRoot().getChildFile (second).getFullPathName();
+                const auto makeSecond = [&] { return c.needsMount ? ::mkdir (secondPath.toRawUTF8(), 0755) == 0
+                                                                  : ::symlink (folderPath.toRawUTF8(), secondPath.toRawUTF8()) == 0; };
+
+                if ((secondMadeFirst && ! makeSecond()) || ! juce::File (folderPath).createDirectory() || (! secondMadeFirst && ! makeSecond()))
+                    return {};
+
+                if ((firstFolderListed() == second) == c.secondListedFirst)
+                    return { folder, second };
+            }
+        }
+
+        return {};
+    };
+
+    const auto sameFile = [] (const juce::String& a, const juce::File& b)
+    {
+        struct stat statusA {}, statusB {};
+        return ::stat (a.toRawUTF8(), &statusA) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &statusB) == 0
+            && statusA.st_dev == statusB.st_dev && statusA.st_ino == statusB.st_ino;
+    };
+
+    // Onto the saved preset again from either side: each arrow away, then back.
+    const std::pair<const char*, const char*> roundTrips[] = { { "presetIncButton_", "presetDecButton_" },
+                                                               { "presetDecButton_", "presetIncButton_" } };
+
+    // In a child process of its own, whose mounts vanish with it; exits with the number of problems.
+    const auto runCase = [&] (const Case& c)
+    {
+        ProblemReport report;
+        const auto [folder, second] = arrange (c);
+
+        if (folder.isEmpty())
+        {
+            report (true, "the disk's order could not be arranged");
+            report.exitWithCount();
+        }
+
+        if (c.needsMount && (! modulix_test::enterPrivateMounts()
+                              || ::mount (presetRoot().getChildFile (folder).getFullPathName().toRawUTF8(),
+                                          presetRoot().getChildFile (second).getFullPathName().toRawUTF8(),
+                                          nullptr, MS_BIND, nullptr) != 0))
+            std::_Exit (3);
+
+        writePresetFile (folder + "/One.vmxp");
+        writePresetFile ("Top.vmxp");
+        processor.setParameter (depth, 0.7f);
+        openEditor();
+        letTheTimerRun();
+
+        const auto savedInto = c.saveIntoSecond ? second : folder;
+        editor->fileMenuResult (Editor::savePresetAs);
+        browsedFiles().setRoot (presetRoot().getChildFile (savedInto));
+        typeIntoSaveBrowser ("Saved");
+        letTheTimerRun();
+        report (currentSlot().presetPath[0] != savedInto + "/Saved.vmxp", "the stored path is not the one saved");
+
+        auto& menu = presetMenu();
+        const auto saved = presetRoot().getChildFile (folder + "/Saved.vmxp");
+        const int numFiles = menu.getNumOfFiles() - 1;
+        int savedId = 0;
+
+        for (int id = 1; id <= numFiles; ++id)
+            if (sameFile (menu.getFilePath (id - 1), saved))
+                savedId = id;
+
+        report (numFiles != 3 || savedId == 0, "the saved preset is not listed once among three");
+
+        const auto expectShownAndSelected = [&] (const juce::String& when)
+        {
+            juce::Array<int> ticked;
+            for (juce::PopupMenu::MenuItemIterator items (menu.getRootMenu(), true); items.next();)
+                if (items.getItem().isTicked)
+                    ticked.add (items.getItem().itemID);
+
+            report (presetName() != "Saved", (when + ": the label is not the plain name").toRawUTF8());
+            report (menu.getSelectedFileIndex() != savedId, (when + ": the saved preset is not selected").toRawUTF8());
+            report (ticked != juce::Array<int> { savedId }, (when + ": the menu does not tick it alone").toRawUTF8());
+        };
+
+        expectShownAndSelected ("after the save");
+
+        for (const auto& [away, back] : roundTrips)
+        {
+            const bool forward = juce::String (away) == "presetIncButton_";
+            clickAndWait (away);
+            letTheTimerRun();
+            report (menu.getSelectedFileIndex() != (forward ? savedId % numFiles + 1 : (savedId + numFiles - 2) % numFiles + 1),
+                    "an arrow did not step from the saved preset");
+            clickAndWait (back);
+            letTheTimerRun();
+            expectShownAndSelected (juce::String ("back with ") + back);
+        }
+
+        editor.reset();
+        ::umount2 (presetRoot().getChildFile (second).getFullPathName().toRawUTF8(), MNT_DETACH);
+        report.exitWithCount();
+    };
+
+    const auto untested = modulix_test::runArrangeableCases (cases, [&] (const Case& c)
+    {
+        EXPECT_EXIT (runCase (c), ::testing::ExitedWithCode (0), "") << c.what;
+    });
+
+    if (! untested.isEmpty())
+        GTEST_SKIP() << "cannot mount here: " << untested.joinIntoString ("; ");
 }
 
 TEST_F (EditorTest, EachPresetChangeReadsThePresetFolderTreeOnce)

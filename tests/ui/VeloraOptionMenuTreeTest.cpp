@@ -22,7 +22,7 @@ struct MenuTree final : VeloraOptionMenuTree
     /** The lists the menu would be opened with now. */
     Listing snapshot() const
     {
-        Listing shown { getRootFolder(), {}, {} };
+        Listing shown { getRootFolder(), {}, {}, {} };
 
         for (int i = 0; i < getNumOfFiles() - 1; ++i)
         {

@@ -37,7 +37,7 @@ struct PresetMenu final : VeloraPresetMenu
 
     void pick (int itemId)
     {
-        Listing shown { getRootFolder(), {}, {} };
+        Listing shown { getRootFolder(), {}, {}, {} };
 
         for (int i = 0; i < getNumOfFiles() - 1; ++i)
         {
