@@ -11,6 +11,9 @@
 
 #include "../MessagePump.h"
 
+// Xlib's macros after every header that could clash with them.
+#include "ChildHostTest.h"
+
 namespace
 {
 using namespace TestHost;
@@ -75,25 +78,19 @@ void checkStillWorks (juce::AudioPluginInstance& instance, Findings& findings)
         findings.add ("a window opened after the closes takes no clicks");
 }
 
-class Vst3DestroyingHost : public Vst3BundleTest,
-                           public ::testing::WithParamInterface<CloseCase>
-{
-protected:
-    void SetUp() override
-    {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            GTEST_SKIP() << "no X display (run under tools/with-display.sh)";
-
-        GTEST_FLAG_SET (death_test_style, "threadsafe");
-        Vst3BundleTest::SetUp();
-    }
-};
+class Vst3DestroyingHost : public ChildHostTest,
+                           public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P (Vst3DestroyingHost, SurvivesItsWindowsGoingWithTheEditorInside)
 {
-    EXPECT_EXIT (runHostAndExit ([this] (Findings& findings, Watchdog& watchdog) {
+    EXPECT_EXIT (runHostAndExit ([] (Findings& findings, Watchdog& watchdog) {
         endProcessOnAnyXError();
-        const auto instance = createInstance (44100.0, 512);
+
+        // JUCE lives within the run: it has shut down, its threads with it,
+        // before the child exits.
+        const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        Vst3Bundle bundle;
+        const auto instance = bundle.createInstance (44100.0, 512);
 
         if (instance == nullptr)
             std::exit (2);

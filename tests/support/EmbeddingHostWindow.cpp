@@ -250,16 +250,18 @@ void FocusChurn::churn (unsigned long parent)
     while (! stopping)
     {
         // Each window holds the focus for a moment, long enough for the
-        // plug-in to hear of it, then goes. (Without the pause, thousands of
-        // focus changes a second, Xvfb came to serve neither this connection
-        // nor the plug-in's, whatever the plug-in did with the events.)
+        // plug-in to hear of it, then goes, and the next comes a moment later.
+        // (Changing the focus thousands of times a second, this host saw Xvfb
+        // stop serving this connection and the plug-in's, with or without the
+        // mends this test is about; it looks for X errors, not for that.)
         const auto focus = XCreateSimpleWindow (display, parent, 0, 0, 8, 8, 0, 0, 0);
         XMapWindow (display, focus);
         XSetInputFocus (display, focus, RevertToParent, CurrentTime);
         XSync (display, False);
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
         XDestroyWindow (display, focus);
         XSync (display, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 }
 

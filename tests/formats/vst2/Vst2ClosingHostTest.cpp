@@ -67,19 +67,7 @@ public:
     ClosingHost (Display* d, Findings& f, Watchdog& w)
         : display (d), findings (f), watchdog (w), window (display, editorWidth, editorHeight)
     {
-        const auto entry = loadEntry ("VSTPluginMain");
-        effect = entry != nullptr ? entry (closingHostCallback) : nullptr;
-
-        if (effect == nullptr)
-        {
-            std::cerr << "no effect: " << dlerror() << "\n";
-            std::exit (2);
-        }
-
-        dispatch (effectOpen);
-        dispatch (effectSetSampleRate, 0, 0, nullptr, sampleRate);
-        dispatch (effectSetBlockSize, 0, blockSize);
-        dispatch (effectSuspendResume, 0, 1);
+        effect = openResumedInstance (closingHostCallback);
         watchdog.at ("opening the window");
 
         if (dispatch (effectEditorOpen, 0, 0, window.handle()) != 1 || ! window.hasChildren (1))

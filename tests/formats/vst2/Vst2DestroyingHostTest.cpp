@@ -20,21 +20,9 @@ using namespace TestHost;
 class DestroyingHost
 {
 public:
-    DestroyingHost (Findings& f, Watchdog& w) : findings (f), watchdog (w)
+    DestroyingHost (Findings& f, Watchdog& w)
+        : findings (f), watchdog (w), effect (openResumedInstance (hostCallback))
     {
-        const auto entry = loadEntry ("VSTPluginMain");
-        effect = entry != nullptr ? entry (hostCallback) : nullptr;
-
-        if (effect == nullptr)
-        {
-            std::cerr << "no effect: " << dlerror() << "\n";
-            std::exit (2);
-        }
-
-        dispatch (effectOpen);
-        dispatch (effectSetSampleRate, 0, 0, nullptr, sampleRate);
-        dispatch (effectSetBlockSize, 0, blockSize);
-        dispatch (effectSuspendResume, 0, 1);
     }
 
     ~DestroyingHost()
@@ -116,7 +104,7 @@ private:
 
     Findings& findings;
     Watchdog& watchdog;
-    AEffect* effect = nullptr;
+    AEffect* const effect;
 };
 
 class Vst2DestroyingHost : public ChildHostTest,

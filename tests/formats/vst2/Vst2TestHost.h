@@ -11,7 +11,9 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -82,6 +84,27 @@ inline EntryFunction loadEntry (const char* name)
     // Kept loaded for the whole run, as hosts keep a plug-in's module.
     static void* const module = dlopen (MODULIX_VST2_MODULE, RTLD_NOW | RTLD_LOCAL);
     return module == nullptr ? nullptr : reinterpret_cast<EntryFunction> (dlsym (module, name));
+}
+
+/** A new instance made with that host callback, opened and resumed as a host
+    does before its first block; for the host tests in a child process, which
+    it ends with 2 where the module makes none. */
+inline AEffect* openResumedInstance (HostCallback callback)
+{
+    const auto entry = loadEntry ("VSTPluginMain");
+    AEffect* effect = entry != nullptr ? entry (callback) : nullptr;
+
+    if (effect == nullptr)
+    {
+        std::cerr << "no effect: " << dlerror() << "\n";
+        std::exit (2);
+    }
+
+    effect->dispatcher (effect, effectOpen, 0, 0, nullptr, 0.0f);
+    effect->dispatcher (effect, effectSetSampleRate, 0, 0, nullptr, sampleRate);
+    effect->dispatcher (effect, effectSetBlockSize, 0, blockSize, nullptr, 0.0f);
+    effect->dispatcher (effect, effectSuspendResume, 0, 1, nullptr, 0.0f);
+    return effect;
 }
 
 /** One instance of the plug-in, opened and later closed as a host does. */

@@ -17,34 +17,8 @@ if [ -z "${DISPLAY:-}" ]; then
     exec bash "$here/../../../tools/with-display.sh" bash "$0" "$@"
 fi
 
-rm -rf "$work"
-export HOME="$work/home"
-mkdir -p "$HOME/.vst" "$HOME/.vst3" "$HOME/.config/ardour7"
-cp "$module" "$HOME/.vst/"
-cp -r "$bundle" "$HOME/.vst3/"
-# Ardour trusts a cache entry only when it is newer, to the second, than the
-# plug-in file; copied and scanned in the same second, the entry would be
-# ignored. The copies are therefore dated back.
-find "$HOME/.vst" "$HOME/.vst3" -exec touch -m -d "1 hour ago" {} +
-
-# The Dummy backend runs the session without a sound card.
-cat > "$HOME/.config/ardour7/config" <<CONFIG
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-    <Option name="use-lxvst" value="1"/>
-    <Option name="use-vst3" value="1"/>
-    <Option name="plugin-path-lxvst" value="$HOME/.vst"/>
-  </Config>
-</Ardour>
-CONFIG
-
-# The session runner reads Ardour's plug-in cache only; its scanners fill it,
-# as Ardour's own plug-in manager does.
-scanners=/usr/lib/ardour7
-LD_LIBRARY_PATH="$scanners" "$scanners/ardour-vst-scanner" -f "$HOME/.vst/$(basename "$module")"
-LD_LIBRARY_PATH="$scanners" "$scanners/ardour-vst3-scanner" -f "$HOME/.vst3/$(basename "$bundle")"
+. "$here/ardour_home.sh"
+prepare_ardour_home "$module" "$bundle" "$work"
 
 status=0
 ardour7-lua "$here/ArdourSession.lua" "$work/session" > "$work/ardour.log" 2>&1 || status=$?
