@@ -32,25 +32,19 @@ int endProcess (Display* display, XErrorEvent* error)
     std::_Exit (xErrorExitCode);
 }
 
-struct Tree
-{
-    Window parent = 0;
-    std::vector<Window> children;
-};
-
-Tree queryTree (Display* display, Window window)
+std::vector<Window> childrenOf (Display* display, Window window)
 {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    Tree tree;
+    std::vector<Window> list;
 
     if (XQueryTree (display, window, &root, &parent, &children, &count) != 0)
-        tree = { parent, std::vector<Window> (children, children + count) };
+        list.assign (children, children + count);
 
     if (children != nullptr)
         XFree (children);
 
-    return tree;
+    return list;
 }
 
 bool isViewable (Display* display, Window window)
@@ -134,8 +128,8 @@ unsigned long EmbeddingHostWindow::pluginWindow() const
 {
     Window deepest = 0;
 
-    for (auto children = queryTree (connection->display, window).children; ! children.empty();
-         children = queryTree (connection->display, deepest).children)
+    for (auto children = childrenOf (connection->display, window); ! children.empty();
+         children = childrenOf (connection->display, deepest))
         deepest = children.front();
 
     return deepest;
