@@ -13,6 +13,7 @@
 
 // Xlib's macros after every header that could clash with them.
 #include "ChildHostTest.h"
+#include "HostWindow.h"
 
 namespace
 {
@@ -22,9 +23,6 @@ using modulix_test::pumpUntil;
 using Editor = std::unique_ptr<juce::AudioProcessorEditor>;
 
 constexpr int chorusType = 1;
-
-// Inside the "TYPE 3" name, a hot-spot of the window.
-const juce::Point<int> thirdTypeName { 187, 177 };
 
 /** The editor inside the host's window, once it shows; null, with a finding, otherwise. */
 Editor openEditor (juce::AudioPluginInstance& instance, const EmbeddingHostWindow& window, Findings& findings)
