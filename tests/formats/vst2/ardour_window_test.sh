@@ -67,13 +67,37 @@ wait_for() {
     return 1
 }
 
+# Prints the windows that xdotool search ARGS finds and fails when it finds
+# none. xdotool reads each window's name, and when a window goes while it does
+# (Ardour makes and drops windows, above all while it starts), the X error ends
+# xdotool's search: such a search tells nothing and is made again.
+search_windows() {
+    local found status
+    for _ in $(seq 50); do
+        status=0
+        found="$(xdotool search "$@" 2> "$work/xdotool.err")" || status=$?
+        if [ ! -s "$work/xdotool.err" ]; then
+            [ -z "$found" ] || echo "$found"
+            return "$status"
+        fi
+    done
+    echo "xdotool search $*: $(cat "$work/xdotool.err")" >&2
+    return 2
+}
+
+ardour_window() {
+    search_windows --name "^$session - Ardour\$" | head -n 1
+}
+
 # Ardour hides the window it closes and shows it again.
 plugin_window() {
-    xdotool search --onlyvisible --name "Modulix QR7150 \\(by Velora\\)" | head -n 1
+    search_windows --onlyvisible --name "Modulix QR7150 \\(by Velora\\)" | head -n 1
 }
 
 no_plugin_window() {
-    ! xdotool search --onlyvisible --name "Modulix QR7150 \\(by Velora\\)"
+    local status=0
+    search_windows --onlyvisible --name "Modulix QR7150 \\(by Velora\\)" > /dev/null || status=$?
+    [ "$status" -eq 1 ]
 }
 
 # Opens the plug-in's window from its mixer strip (a double-click on the
@@ -94,8 +118,8 @@ open_and_close() {
     kill -0 "$ardour_pid" 2> /dev/null || fail "$format: Ardour ended at close $round"
 }
 
-wait_for xdotool search --name "^$session - Ardour\$" || fail "Ardour's window did not open"
-main_window="$(xdotool search --name "^$session - Ardour\$" | head -n 1)"
+wait_for ardour_window || fail "Ardour's window did not open"
+main_window="$(ardour_window)"
 sleep 3
 
 # The processors of the strips "VST3" and "VST2", in the mixer's layout.
